@@ -1,0 +1,37 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/net/HttpRequest.h"
+
+namespace engine {
+
+// The answer to one HttpRequest. Succeeded means the transfer completed with
+// a 2xx status; the body is kept either way.
+class HttpResponse {
+ public:
+  explicit HttpResponse(std::shared_ptr<HttpRequest> request) : _request(std::move(request)) {}
+
+  HttpRequest* getHttpRequest() const { return _request.get(); }
+  const std::shared_ptr<HttpRequest>& getRequest() const { return _request; }
+
+  bool isSucceed() const { return _succeeded; }
+  long getResponseCode() const { return _responseCode; }
+  const std::vector<char>& getResponseData() const { return _responseData; }
+  std::vector<char>& getResponseData() { return _responseData; }
+  const std::string& getErrorBuffer() const { return _errorText; }
+
+  void setSucceed(bool succeeded) { _succeeded = succeeded; }
+  void setResponseCode(long code) { _responseCode = code; }
+  void setErrorBuffer(const std::string& text) { _errorText = text; }
+
+ private:
+  std::shared_ptr<HttpRequest> _request;
+  bool _succeeded = false;
+  long _responseCode = 0;
+  std::vector<char> _responseData;
+  std::string _errorText;
+};
+
+}  // namespace engine
