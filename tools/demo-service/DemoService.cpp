@@ -484,6 +484,12 @@ bool DemoService::start(int port) {
   // One request per connection and short idle waits, so stop() never waits on an idle client.
   server->set_keep_alive_max_count(1);
   server->set_keep_alive_timeout(1);
+  // httplib's default also sets SO_REUSEPORT, which lets a second service share a
+  // busy port and take half its requests; a taken port must fail instead.
+  server->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+  });
   impl_->route(*server);
 
   int bound = port;

@@ -13,12 +13,12 @@
 //   GET  /ssl.zip                         the SSL archive
 // Every request, whatever its path, is logged before it is answered.
 //
-// Scenarios (only the start-up answer changes; reports, pictures and SSL files
-// answer the same in all of them, except where noted):
+// Scenarios change only the start-up answer (and, for picture-fails, one picture);
+// reports and SSL files answer the same in all of them:
 //   normal              active, current version, header pictures, two events, two promotions
 //   quiet               active, current version, header pictures, no events, no promotions
-//   maintenance         "active" 0
-//   update              "version_code" kUpdateVersionCode (above any app's)
+//   maintenance         as normal with "active" 0
+//   update              as normal with "version_code" kUpdateVersionCode
 //   no-events           as normal with an empty event list
 //   empty-object        body "{}"
 //   empty-object-space  body "{ }"
