@@ -14,7 +14,6 @@ class HttpResponse {
   explicit HttpResponse(std::shared_ptr<HttpRequest> request) : _request(std::move(request)) {}
 
   HttpRequest* getHttpRequest() const { return _request.get(); }
-  const std::shared_ptr<HttpRequest>& getRequest() const { return _request; }
 
   bool isSucceed() const { return _succeeded; }
   long getResponseCode() const { return _responseCode; }

@@ -6,8 +6,10 @@
 namespace engine {
 
 MainThreadQueue& MainThreadQueue::getInstance() {
-  static MainThreadQueue instance;
-  return instance;
+  // Never destroyed: workers of other singletons may still post while the
+  // process exits.
+  static MainThreadQueue* instance = new MainThreadQueue();
+  return *instance;
 }
 
 void MainThreadQueue::post(std::function<void()> call) {
