@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct _TTF_Font;
+
+namespace engine {
+
+// One line of text rasterized as coverage: 255 where the glyphs are fully inked.
+struct GlyphCoverage {
+  int width = 0, height = 0;
+  std::vector<uint8_t> alpha;  // width * height, row 0 at the top
+};
+
+// A TrueType face at one pixel size and outline width, opened from file data that it
+// keeps alive. Main thread only.
+class Font {
+ public:
+  // Cached by (full path, size, outline). A missing or bad file falls back to the
+  // bundled Latin font with a log line; nullptr only when that fails too.
+  static std::shared_ptr<Font> get(const std::string& file, float size, int outline = 0);
+  // The bundled Latin font.
+  static std::shared_ptr<Font> getFallback(float size, int outline = 0);
+  static const char* fallbackPath();
+
+  ~Font();
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+
+  const std::string& getPath() const { return _path; }
+  bool isFallback() const { return _path == fallbackPath(); }
+  int getSize() const { return _size; }
+  int getOutline() const { return _outline; }
+  // Distance between baselines, and the height of one line of glyphs.
+  int getLineSkip() const;
+  int getHeight() const;
+
+  // Width of one line of UTF-8 text, the outline included.
+  int measure(const std::string& utf8) const;
+  // Empty coverage for empty text. With an outline the result is 2 * outline wider and taller.
+  GlyphCoverage render(const std::string& utf8) const;
+
+ private:
+  Font() = default;
+  static std::shared_ptr<Font> open(const std::string& fullPath, int size, int outline);
+
+  std::string _path;
+  int _size = 0;
+  int _outline = 0;
+  std::shared_ptr<const std::vector<uint8_t>> _data;  // TTF reads from it for the font's lifetime
+  _TTF_Font* _font = nullptr;
+};
+
+}  // namespace engine

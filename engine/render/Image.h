@@ -1,0 +1,35 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// A decoded picture: premultiplied RGBA8, row 0 at the top. Plain value, so worker
+// threads can decode one and hand it over.
+class Image {
+ public:
+  Image() = default;
+
+  // PNG or JPEG, told apart by content, not by name. Bytes after a PNG's end are
+  // ignored. False (and an empty image) with a log line when the data is bad.
+  bool initWithImageData(const uint8_t* data, size_t size);
+  // Reads through FileUtils; `path` may be relative to the search paths.
+  bool initWithImageFile(const std::string& path);
+
+  bool isEmpty() const { return _width == 0 || _height == 0; }
+  int getWidth() const { return _width; }
+  int getHeight() const { return _height; }
+  const uint8_t* getData() const { return _pixels.data(); }
+  size_t getDataLen() const { return _pixels.size(); }
+  std::vector<uint8_t>& pixels() { return _pixels; }
+
+ private:
+  void clear();
+
+  int _width = 0, _height = 0;
+  std::vector<uint8_t> _pixels;
+};
+
+}  // namespace engine

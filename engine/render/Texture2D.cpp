@@ -1,0 +1,38 @@
+#include "engine/render/Texture2D.h"
+
+#include <cstring>
+
+#include "engine/base/Log.h"
+#include "engine/render/Image.h"
+
+namespace engine {
+
+Texture2D* Texture2D::create() {
+  auto* t = new Texture2D();
+  t->autorelease();
+  return t;
+}
+
+bool Texture2D::initWithImage(const Image& image) {
+  if (image.isEmpty()) {
+    log("Texture2D: empty image%s%s", _path.empty() ? "" : " for ", _path.c_str());
+    return false;
+  }
+  return initWithData(image.getData(), image.getDataLen(), image.getWidth(), image.getHeight());
+}
+
+bool Texture2D::initWithData(const void* data, size_t dataLen, int pixelsWide, int pixelsHigh) {
+  if (pixelsWide < 0 || pixelsHigh < 0) return false;
+  const size_t need = static_cast<size_t>(pixelsWide) * static_cast<size_t>(pixelsHigh) * 4;
+  if (dataLen != need || (need > 0 && !data)) {
+    log("Texture2D: %zu bytes given for %d x %d pixels", dataLen, pixelsWide, pixelsHigh);
+    return false;
+  }
+  _pixels.resize(need);
+  if (need > 0) std::memcpy(_pixels.data(), data, need);
+  _width = need > 0 ? pixelsWide : 0;
+  _height = need > 0 ? pixelsHigh : 0;
+  return true;
+}
+
+}  // namespace engine

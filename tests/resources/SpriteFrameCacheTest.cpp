@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include "ResourceFixture.h"
+#include "engine/render/Animation.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/Texture2D.h"
+
+using namespace engine;
+
+namespace {
+
+struct FrameCase {
+  const char* sheet;
+  const char* frame;
+  Rect rect;
+  bool rotated;
+  Vec2 offset;
+  Size originalSize;
+};
+
+// The same three pictures written with each key set.
+const FrameCase kFrames[] = {
+    {"sheet_format2.plist", "plain.png", Rect(0, 0, 8, 4), false, Vec2(0, 0), Size(8, 4)},
+    {"sheet_format2.plist", "rotated.png", Rect(8, 0, 6, 10), true, Vec2(0, 0), Size(6, 10)},
+    {"sheet_format2.plist", "trimmed.png", Rect(0, 16, 10, 8), false, Vec2(2, -3), Size(16, 16)},
+    {"sheet_format3.plist", "plain3.png", Rect(0, 0, 8, 4), false, Vec2(0, 0), Size(8, 4)},
+    {"sheet_format3.plist", "plain3_alias.png", Rect(0, 0, 8, 4), false, Vec2(0, 0), Size(8, 4)},
+    {"sheet_format3.plist", "rotated3.png", Rect(8, 0, 6, 10), true, Vec2(0, 0), Size(6, 10)},
+    {"sheet_format3.plist", "trimmed3.png", Rect(0, 16, 10, 8), false, Vec2(2, -3), Size(16, 16)},
+};
+
+}  // namespace
+
+TEST_F(ResourceTest, SheetsOfBothKeySetsGiveTheirFrames) {
+  SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+  frames->addSpriteFramesWithFile("sheet_format2.plist");
+  frames->addSpriteFramesWithFile("sheet_format3.plist");
+  Texture2D* sheet = TextureCache::getInstance()->getTextureForKey("sheet.png");
+  ASSERT_NE(sheet, nullptr) << allLogs();
+
+  for (const FrameCase& c : kFrames) {
+    SCOPED_TRACE(c.frame);
+    SpriteFrame* f = frames->getSpriteFrameByName(c.frame);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->getTexture(), sheet);
+    EXPECT_EQ(f->getRect(), c.rect);
+    EXPECT_EQ(f->isRotated(), c.rotated);
+    EXPECT_EQ(f->getOffset(), c.offset);
+    EXPECT_EQ(f->getOriginalSize(), c.originalSize);
+  }
+  EXPECT_TRUE(frames->isSpriteFramesWithFileLoaded("sheet_format2.plist"));
+  EXPECT_TRUE(logs.empty()) << allLogs();
+}
+
+TEST_F(ResourceTest, OldestKeySetWithAGivenTexture) {
+  SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+  frames->addSpriteFramesWithFile("sheet_format0.plist", "sheet.png");
+  SpriteFrame* f = frames->getSpriteFrameByName("trimmed0.png");
+  ASSERT_NE(f, nullptr) << allLogs();
+  EXPECT_EQ(f->getRect(), Rect(0, 16, 10, 8));
+  EXPECT_EQ(f->getOffset(), Vec2(2, -3));
+  EXPECT_EQ(f->getOriginalSize(), Size(16, 16));  // a negative height counts as its size
+}
+
+TEST_F(ResourceTest, SheetsAreRemovedByFile) {
+  SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+  frames->addSpriteFramesWithFile("sheet_format2.plist");
+  frames->addSpriteFramesWithFile("sheet_format3.plist");
+  frames->removeSpriteFramesFromFile("sheet_format2.plist");
+  EXPECT_FALSE(frames->isSpriteFramesWithFileLoaded("sheet_format2.plist"));
+  EXPECT_EQ(frames->getSpriteFrameByName("plain.png"), nullptr);
+  EXPECT_TRUE(logged("plain.png"));
+  EXPECT_NE(frames->getSpriteFrameByName("plain3.png"), nullptr);
+
+  frames->addSpriteFramesWithFile("sheet_format2.plist");
+  EXPECT_NE(frames->getSpriteFrameByName("plain.png"), nullptr);
+}
+
+TEST_F(ResourceTest, UnusedFramesGoAndHeldOnesStay) {
+  SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+  frames->addSpriteFramesWithFile("sheet_format2.plist");
+  endFrame();
+  RefPtr<SpriteFrame> held = frames->getSpriteFrameByName("rotated.png");
+  frames->removeUnusedSpriteFrames();
+  EXPECT_EQ(frames->getSpriteFrameByName("plain.png"), nullptr);
+  EXPECT_EQ(frames->getSpriteFrameByName("rotated.png"), held.get());
+  // The sheet lost frames, so loading it again brings them back.
+  EXPECT_FALSE(frames->isSpriteFramesWithFileLoaded("sheet_format2.plist"));
+  frames->addSpriteFramesWithFile("sheet_format2.plist");
+  EXPECT_NE(frames->getSpriteFrameByName("plain.png"), nullptr);
+}
+
+TEST_F(ResourceTest, BadSheetsGiveNoFrames) {
+  const std::string frame = "<key>a.png</key><dict><key>frame</key><string>{{0,0},{4,4}}</string></dict>";
+  auto sheet = [](const std::string& frames, const std::string& texture) {
+    return "<plist version=\"1.0\"><dict><key>frames</key><dict>" + frames +
+           "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
+           "<key>textureFileName</key><string>" + texture + "</string></dict></dict></plist>";
+  };
+  const std::string sheetPicture = FileUtils::getInstance().fullPathForFilename("sheet.png");
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* expectedLog;
+  } cases[] = {
+      {"truncated", sheet(frame, "sheet.png").substr(0, 60), "bad sheet"},
+      {"not a property list", "<html><body>hello</body></html>", "bad sheet"},
+      {"no frames", "<plist version=\"1.0\"><dict><key>metadata</key><dict/></dict></plist>", "bad sheet"},
+      {"missing picture", sheet(frame, "missing.png"), "missing.png"},
+      {"picture outside the folder", sheet(frame, "../" + sheetPicture), "outside its folder"},
+      {"bad rectangle", sheet("<key>a.png</key><dict><key>frame</key><string>{{0,0},{4}}</string></dict>", "sheet.png"),
+       "bad frame"},
+      {"rectangle past the picture",
+       sheet("<key>a.png</key><dict><key>frame</key><string>{{30,0},{4,4}}</string></dict>", "sheet.png"),
+       "outside its picture"},
+      {"rotated past the picture",
+       sheet("<key>a.png</key><dict><key>frame</key><string>{{0,28},{8,4}}</string><key>rotated</key><true/></dict>",
+             "sheet.png"),
+       "outside its picture"},
+  };
+  // The sheets name their picture beside them: put one there.
+  writeTemp("sheet.png", FileUtils::getInstance().getStringFromFile("sheet.png"));
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    logs.clear();
+    const std::string path = writeTemp("bad" + std::to_string(n++) + ".plist", c.text);
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(path);
+    EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName("a.png"), nullptr);
+    EXPECT_TRUE(logged(c.expectedLog)) << allLogs();
+  }
+
+  logs.clear();
+  SpriteFrameCache::getInstance()->addSpriteFramesWithFile("no_such_sheet.plist");
+  EXPECT_TRUE(logged("no_such_sheet.plist"));
+}
+
+TEST_F(ResourceTest, AGoodFrameBesideABadOneIsKept) {
+  const std::string text =
+      "<plist version=\"1.0\"><dict><key>frames</key><dict>"
+      "<key>bad.png</key><dict><key>frame</key><string>{{0,0},{x,4}}</string></dict>"
+      "<key>good.png</key><dict><key>frame</key><string>{{1,2},{3,4}}</string></dict>"
+      "</dict></dict></plist>";
+  writeTemp("mixed.png", FileUtils::getInstance().getStringFromFile("sheet.png"));
+  SpriteFrameCache::getInstance()->addSpriteFramesWithFile(writeTemp("mixed.plist", text));
+  EXPECT_TRUE(logged("bad.png"));
+  SpriteFrame* good = SpriteFrameCache::getInstance()->getSpriteFrameByName("good.png");
+  ASSERT_NE(good, nullptr) << allLogs();  // picture from the sheet's own name
+  EXPECT_EQ(good->getRect(), Rect(1, 2, 3, 4));
+}
+
+TEST_F(ResourceTest, CachedAnimationKeepsItsFramesAfterThePurge) {
+  SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+  frames->addSpriteFramesWithFile("sheet_format2.plist");
+  std::vector<SpriteFrame*> list;
+  for (const char* name : {"plain.png", "rotated.png", "trimmed.png", "rotated.png", "no_such_frame.png"}) {
+    list.push_back(frames->getSpriteFrameByName(name));
+  }
+  Animation* anim = Animation::createWithSpriteFrames(list, 0.2f, static_cast<unsigned>(-1));
+  AnimationCache::getInstance()->addAnimation(anim, "load_anim");
+  EXPECT_TRUE(logged("missing frame"));
+
+  frames->removeSpriteFrames();
+  TextureCache::getInstance()->removeAllTextures();
+  endFrame();
+
+  Animation* cached = AnimationCache::getInstance()->getAnimation("load_anim");
+  ASSERT_EQ(cached, anim);
+  ASSERT_EQ(cached->getFrames().size(), 4u);
+  EXPECT_FLOAT_EQ(cached->getTotalDelayUnits(), 4);
+  EXPECT_FLOAT_EQ(cached->getDuration(), 0.8f);
+  EXPECT_EQ(cached->getLoops(), static_cast<unsigned>(-1));
+  SpriteFrame* second = cached->getFrames()[1]->getSpriteFrame();
+  EXPECT_TRUE(second->isRotated());
+  ASSERT_NE(second->getTexture(), nullptr);
+  EXPECT_EQ(second->getTexture()->getPixelsWide(), 32);
+  EXPECT_EQ(second->getTexture()->getPixels()[4 * 31], 31 * 8);  // red grows along x
+
+  AnimationCache::getInstance()->removeAnimation("load_anim");
+  EXPECT_EQ(AnimationCache::getInstance()->getAnimation("load_anim"), nullptr);
+}
+
+TEST_F(ResourceTest, AnimationFramesFromWholePictures) {
+  Animation* anim = Animation::create();
+  anim->setDelayPerUnit(0.05f);
+  anim->addSpriteFrameWithFile("tiny.png");
+  anim->addSpriteFrameWithFile("no_such_picture.png");
+  anim->addSpriteFrameWithFile("tiny.jpg");
+  ASSERT_EQ(anim->getFrames().size(), 2u);
+  EXPECT_TRUE(logged("no_such_picture.png"));
+  EXPECT_EQ(anim->getFrames()[1]->getSpriteFrame()->getRect(), Rect(0, 0, 8, 8));
+  EXPECT_FLOAT_EQ(anim->getDuration(), 0.1f);
+}
