@@ -364,7 +364,7 @@ class PackWriter {
   bool writeSound(const Entry& e) {
     // A tone per name; narrations alternate two notes so they read as speech.
     uint32_t h = nameHash(e.path);
-    double base = 196.0 * std::pow(2.0, double(h % 36) / 12.0);
+    double base = 196.0 * std::pow(2.0, 3.0 * double(h) / 4294967296.0);  // G3 up to three octaves
     bool narration = e.seconds >= 1.5f;
     size_t samples = size_t(std::lround(double(e.seconds) * kSampleRate));
     std::string data;
