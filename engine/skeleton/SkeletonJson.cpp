@@ -1,0 +1,495 @@
+#include "engine/skeleton/SkeletonJson.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+#include <cstdlib>
+#include <set>
+
+#include "engine/base/Log.h"
+#include "engine/skeleton/Atlas.h"
+
+namespace engine {
+
+namespace {
+
+using Value = rapidjson::Value;
+
+// Reads with a type check at every step; the first fault is kept and fails the file.
+class Reader {
+ public:
+  Reader(const Atlas* atlas, float scale) : _atlas(atlas), _scale(scale) {}
+
+  std::unique_ptr<SkeletonData> read(const Value& root);
+  const std::string& error() const { return _error; }
+
+ private:
+  bool fail(const std::string& what) {
+    if (_error.empty()) _error = what;
+    return false;
+  }
+  bool ok() const { return _error.empty(); }
+
+  const Value* member(const Value& obj, const char* key) {
+    auto it = obj.FindMember(key);
+    return it == obj.MemberEnd() || it->value.IsNull() ? nullptr : &it->value;
+  }
+  float number(const Value& obj, const char* key, float fallback) {
+    const Value* v = member(obj, key);
+    if (!v) return fallback;
+    if (!v->IsNumber()) {
+      fail(std::string("\"") + key + "\" is not a number");
+      return fallback;
+    }
+    return static_cast<float>(v->GetDouble());
+  }
+  int integer(const Value& obj, const char* key, int fallback) {
+    const Value* v = member(obj, key);
+    if (!v) return fallback;
+    if (!v->IsInt()) {
+      fail(std::string("\"") + key + "\" is not an integer");
+      return fallback;
+    }
+    return v->GetInt();
+  }
+  std::string text(const Value& obj, const char* key, const std::string& fallback = "") {
+    const Value* v = member(obj, key);
+    if (!v) return fallback;
+    if (!v->IsString()) {
+      fail(std::string("\"") + key + "\" is not a string");
+      return fallback;
+    }
+    return std::string(v->GetString(), v->GetStringLength());
+  }
+  const Value* object(const Value& obj, const char* key) {
+    const Value* v = member(obj, key);
+    if (v && !v->IsObject()) {
+      fail(std::string("\"") + key + "\" is not an object");
+      return nullptr;
+    }
+    return v;
+  }
+  const Value* array(const Value& obj, const char* key) {
+    const Value* v = member(obj, key);
+    if (v && !v->IsArray()) {
+      fail(std::string("\"") + key + "\" is not an array");
+      return nullptr;
+    }
+    return v;
+  }
+  Color4F color(const Value& obj, const char* key, Color4F fallback);
+
+  bool readBones(const Value& root, SkeletonData& data);
+  bool readSlots(const Value& root, SkeletonData& data);
+  bool readSkins(const Value& root, SkeletonData& data);
+  bool readSkin(const std::string& name, const Value& slots, SkeletonData& data);
+  bool readEvents(const Value& root, SkeletonData& data);
+  bool readAnimation(const std::string& name, const Value& anim, SkeletonData& data);
+  bool readCurve(const Value& key, CurveSet& curves, size_t frame);
+  template <typename T>
+  bool readCurveTimeline(const Value& keys, T& timeline, const char* const* names, int count,
+                         float fallback, float scale);
+
+  const Atlas* _atlas;
+  float _scale;
+  std::string _error;
+  std::set<std::string> _missingRegions;
+};
+
+Color4F Reader::color(const Value& obj, const char* key, Color4F fallback) {
+  std::string hex = text(obj, key);
+  if (hex.empty()) return fallback;
+  if (hex.size() != 8 && hex.size() != 6) {
+    fail(std::string("\"") + key + "\" is not a colour");
+    return fallback;
+  }
+  float c[4] = {1, 1, 1, 1};
+  for (size_t i = 0; i < hex.size() / 2; ++i) {
+    char part[3] = {hex[2 * i], hex[2 * i + 1], 0};
+    char* end = nullptr;
+    long v = std::strtol(part, &end, 16);
+    if (end != part + 2) {
+      fail(std::string("\"") + key + "\" is not a colour");
+      return fallback;
+    }
+    c[i] = static_cast<float>(v) / 255.f;
+  }
+  return {c[0], c[1], c[2], c[3]};
+}
+
+bool Reader::readBones(const Value& root, SkeletonData& data) {
+  const Value* bones = array(root, "bones");
+  if (!bones) return ok() ? fail("no bones") : false;
+  for (const Value& b : bones->GetArray()) {
+    if (!b.IsObject()) return fail("a bone is not an object");
+    BoneData bone;
+    bone.name = text(b, "name");
+    if (bone.name.empty()) return fail("a bone has no name");
+    if (data.findBoneIndex(bone.name) >= 0) return fail("bone " + bone.name + " twice");
+    bone.index = static_cast<int>(data.bones.size());
+    std::string parent = text(b, "parent");
+    if (!parent.empty()) {
+      bone.parentIndex = data.findBoneIndex(parent);
+      if (bone.parentIndex < 0) return fail("bone " + bone.name + " before its parent " + parent);
+    }
+    bone.length = number(b, "length", 0) * _scale;
+    bone.x = number(b, "x", 0) * _scale;
+    bone.y = number(b, "y", 0) * _scale;
+    bone.rotation = number(b, "rotation", 0);
+    bone.scaleX = number(b, "scaleX", 1);
+    bone.scaleY = number(b, "scaleY", 1);
+    bone.shearX = number(b, "shearX", 0);
+    bone.shearY = number(b, "shearY", 0);
+    if (!ok()) return false;
+    data.bones.push_back(std::move(bone));
+  }
+  if (data.bones.empty()) return fail("no bones");
+  return true;
+}
+
+bool Reader::readSlots(const Value& root, SkeletonData& data) {
+  const Value* slots = array(root, "slots");
+  if (!slots) return ok();
+  for (const Value& s : slots->GetArray()) {
+    if (!s.IsObject()) return fail("a slot is not an object");
+    SlotData slot;
+    slot.name = text(s, "name");
+    if (slot.name.empty()) return fail("a slot has no name");
+    if (data.findSlotIndex(slot.name) >= 0) return fail("slot " + slot.name + " twice");
+    slot.index = static_cast<int>(data.slots.size());
+    std::string bone = text(s, "bone");
+    slot.boneIndex = data.findBoneIndex(bone);
+    if (slot.boneIndex < 0) return fail("slot " + slot.name + " on an unknown bone");
+    slot.color = color(s, "color", slot.color);
+    slot.attachmentName = text(s, "attachment");
+    slot.blend = text(s, "blend") == "additive" ? SlotBlend::Additive : SlotBlend::Normal;
+    if (!ok()) return false;
+    data.slots.push_back(std::move(slot));
+  }
+  return true;
+}
+
+bool Reader::readSkin(const std::string& name, const Value& slots, SkeletonData& data) {
+  if (data.findSkin(name)) return fail("skin " + name + " twice");
+  auto skin = std::make_unique<Skin>(name);
+  for (auto s = slots.MemberBegin(); s != slots.MemberEnd(); ++s) {
+    std::string slotName(s->name.GetString(), s->name.GetStringLength());
+    int slotIndex = data.findSlotIndex(slotName);
+    if (slotIndex < 0) return fail("skin " + name + " names an unknown slot " + slotName);
+    if (!s->value.IsObject()) return fail("skin " + name + " slot " + slotName + " is not an object");
+    for (auto a = s->value.MemberBegin(); a != s->value.MemberEnd(); ++a) {
+      std::string attName(a->name.GetString(), a->name.GetStringLength());
+      const Value& v = a->value;
+      if (!v.IsObject()) return fail("attachment " + attName + " is not an object");
+      std::string type = text(v, "type", "region");
+      if (type != "region") continue;  // meshes and the like are not drawn
+      auto region = std::make_unique<RegionAttachment>(attName);
+      region->path = text(v, "path", text(v, "name", attName));
+      region->x = number(v, "x", 0) * _scale;
+      region->y = number(v, "y", 0) * _scale;
+      region->rotation = number(v, "rotation", 0);
+      region->scaleX = number(v, "scaleX", 1);
+      region->scaleY = number(v, "scaleY", 1);
+      region->width = number(v, "width", 32) * _scale;
+      region->height = number(v, "height", 32) * _scale;
+      region->color = color(v, "color", region->color);
+      if (!ok()) return false;
+      const AtlasRegion* r = _atlas ? _atlas->findRegion(region->path) : nullptr;
+      if (r) {
+        region->setRegion(*r);
+      } else {
+        region->updateOffset();
+        if (_atlas && _missingRegions.insert(region->path).second)
+          log("skeleton: no region %s in the atlas", region->path.c_str());
+      }
+      skin->addAttachment(slotIndex, attName, std::move(region));
+    }
+  }
+  if (name == "default") data.defaultSkin = skin.get();
+  data.skins.push_back(std::move(skin));
+  return true;
+}
+
+bool Reader::readSkins(const Value& root, SkeletonData& data) {
+  const Value* skins = member(root, "skins");
+  if (!skins) return true;
+  if (skins->IsObject()) {
+    for (auto s = skins->MemberBegin(); s != skins->MemberEnd(); ++s) {
+      std::string name(s->name.GetString(), s->name.GetStringLength());
+      if (!s->value.IsObject()) return fail("skin " + name + " is not an object");
+      if (!readSkin(name, s->value, data)) return false;
+    }
+    return true;
+  }
+  if (!skins->IsArray()) return fail("\"skins\" is neither an object nor an array");
+  for (const Value& s : skins->GetArray()) {
+    if (!s.IsObject()) return fail("a skin is not an object");
+    std::string name = text(s, "name");
+    if (name.empty()) return fail("a skin has no name");
+    const Value* attachments = object(s, "attachments");
+    if (!ok()) return false;
+    if (attachments) {
+      if (!readSkin(name, *attachments, data)) return false;
+    } else {
+      Value empty(rapidjson::kObjectType);
+      if (!readSkin(name, empty, data)) return false;
+    }
+  }
+  return true;
+}
+
+bool Reader::readEvents(const Value& root, SkeletonData& data) {
+  const Value* events = object(root, "events");
+  if (!events) return ok();
+  for (auto e = events->MemberBegin(); e != events->MemberEnd(); ++e) {
+    if (!e->value.IsObject()) return fail("an event is not an object");
+    auto ev = std::make_unique<EventData>();
+    ev->name.assign(e->name.GetString(), e->name.GetStringLength());
+    ev->intValue = integer(e->value, "int", 0);
+    ev->floatValue = number(e->value, "float", 0);
+    ev->stringValue = text(e->value, "string");
+    if (!ok()) return false;
+    data.events.push_back(std::move(ev));
+  }
+  return true;
+}
+
+bool Reader::readCurve(const Value& key, CurveSet& curves, size_t frame) {
+  const Value* curve = member(key, "curve");
+  if (!curve) return true;
+  if (curve->IsString()) {
+    std::string kind = curve->GetString();
+    if (kind == "stepped") curves.setStepped(frame);
+    else if (kind != "linear") return fail("unknown curve " + kind);
+    return true;
+  }
+  float c[4];
+  if (curve->IsArray()) {
+    if (curve->Size() != 4) return fail("a curve has not four numbers");
+    for (rapidjson::SizeType i = 0; i < 4; ++i) {
+      if (!(*curve)[i].IsNumber()) return fail("a curve has not four numbers");
+      c[i] = static_cast<float>((*curve)[i].GetDouble());
+    }
+  } else if (curve->IsNumber()) {
+    // The same four numbers spread over "curve", "c2", "c3" and "c4".
+    c[0] = static_cast<float>(curve->GetDouble());
+    c[1] = number(key, "c2", 0);
+    c[2] = number(key, "c3", 1);
+    c[3] = number(key, "c4", 1);
+    if (!ok()) return false;
+  } else {
+    return fail("a curve is neither a name nor numbers");
+  }
+  curves.setBezier(frame, c[0], c[1], c[2], c[3]);
+  return true;
+}
+
+template <typename T>
+bool Reader::readCurveTimeline(const Value& keys, T& timeline, const char* const* names, int count,
+                               float fallback, float scale) {
+  if (!keys.IsArray()) return fail("a timeline is not an array");
+  timeline.curves().resize(keys.Size());
+  float last = 0;  // negative times count as out of order
+  for (const Value& k : keys.GetArray()) {
+    if (!k.IsObject()) return fail("a key is not an object");
+    float time = number(k, "time", 0);
+    float v[4];
+    for (int i = 0; i < count; ++i) v[i] = number(k, names[i], fallback) * scale;
+    if (!ok()) return false;
+    if (time < last) return fail("keys out of time order");
+    last = time;
+    size_t frame = timeline.frameCount();
+    if (!readCurve(k, timeline.curves(), frame)) return false;
+    timeline.addKey(time, v);
+  }
+  return true;
+}
+
+bool Reader::readAnimation(const std::string& name, const Value& anim, SkeletonData& data) {
+  auto animation = std::make_unique<SkeletonClip>(name);
+  static const char* const kAngle[] = {"angle"};
+  static const char* const kXY[] = {"x", "y"};
+
+  if (const Value* bones = object(anim, "bones")) {
+    for (auto b = bones->MemberBegin(); b != bones->MemberEnd(); ++b) {
+      std::string boneName(b->name.GetString(), b->name.GetStringLength());
+      int bone = data.findBoneIndex(boneName);
+      if (bone < 0) return fail("animation " + name + " moves an unknown bone " + boneName);
+      if (!b->value.IsObject()) return fail("animation " + name + " bone " + boneName + " is not an object");
+      for (auto t = b->value.MemberBegin(); t != b->value.MemberEnd(); ++t) {
+        std::string kind = t->name.GetString();
+        if (kind == "rotate") {
+          auto tl = std::make_unique<RotateTimeline>(bone);
+          if (!readCurveTimeline(t->value, *tl, kAngle, 1, 0, 1)) return false;
+          animation->addTimeline(std::move(tl));
+        } else if (kind == "translate") {
+          auto tl = std::make_unique<TranslateTimeline>(bone);
+          if (!readCurveTimeline(t->value, *tl, kXY, 2, 0, _scale)) return false;
+          animation->addTimeline(std::move(tl));
+        } else if (kind == "scale") {
+          auto tl = std::make_unique<ScaleTimeline>(bone);
+          if (!readCurveTimeline(t->value, *tl, kXY, 2, 1, 1)) return false;
+          animation->addTimeline(std::move(tl));
+        } else if (kind == "shear") {
+          auto tl = std::make_unique<ShearTimeline>(bone);
+          if (!readCurveTimeline(t->value, *tl, kXY, 2, 0, 1)) return false;
+          animation->addTimeline(std::move(tl));
+        }
+      }
+    }
+  }
+  if (!ok()) return false;
+
+  if (const Value* slots = object(anim, "slots")) {
+    for (auto s = slots->MemberBegin(); s != slots->MemberEnd(); ++s) {
+      std::string slotName(s->name.GetString(), s->name.GetStringLength());
+      int slot = data.findSlotIndex(slotName);
+      if (slot < 0) return fail("animation " + name + " changes an unknown slot " + slotName);
+      if (!s->value.IsObject()) return fail("animation " + name + " slot " + slotName + " is not an object");
+      if (const Value* keys = array(s->value, "attachment")) {
+        auto tl = std::make_unique<AttachmentTimeline>(slot);
+        float last = 0;  // negative times count as out of order
+        for (const Value& k : keys->GetArray()) {
+          if (!k.IsObject()) return fail("a key is not an object");
+          float time = number(k, "time", 0);
+          const Value* n = member(k, "name");
+          if (n && !n->IsString()) return fail("\"name\" is not a string");
+          if (!ok()) return false;
+          if (time < last) return fail("keys out of time order");
+          last = time;
+          tl->addKey(time, n != nullptr, n ? std::string(n->GetString(), n->GetStringLength()) : "");
+        }
+        animation->addTimeline(std::move(tl));
+      }
+      if (!ok()) return false;
+      if (const Value* keys = array(s->value, "color")) {
+        auto tl = std::make_unique<ColorTimeline>(slot);
+        tl->curves().resize(keys->Size());
+        float last = 0;  // negative times count as out of order
+        for (const Value& k : keys->GetArray()) {
+          if (!k.IsObject()) return fail("a key is not an object");
+          float time = number(k, "time", 0);
+          Color4F c = color(k, "color", {1, 1, 1, 1});
+          if (!ok()) return false;
+          if (time < last) return fail("keys out of time order");
+          last = time;
+          if (!readCurve(k, tl->curves(), tl->frameCount())) return false;
+          const float v[4] = {c.r, c.g, c.b, c.a};
+          tl->addKey(time, v);
+        }
+        animation->addTimeline(std::move(tl));
+      }
+      if (!ok()) return false;
+    }
+  }
+  if (!ok()) return false;
+
+  if (const Value* events = array(anim, "events")) {
+    for (const Value& k : events->GetArray()) {
+      if (!k.IsObject()) return fail("an event key is not an object");
+      EventKey key;
+      key.time = number(k, "time", 0);
+      std::string evName = text(k, "name");
+      key.data = data.findEvent(evName);
+      if (!key.data) return fail("animation " + name + " fires an unknown event " + evName);
+      key.intValue = integer(k, "int", key.data->intValue);
+      key.floatValue = number(k, "float", key.data->floatValue);
+      key.stringValue = text(k, "string", key.data->stringValue);
+      if (!ok()) return false;
+      animation->addEvent(std::move(key));
+    }
+  }
+  if (!ok()) return false;
+
+  const Value* order = array(anim, "drawOrder");
+  if (!order && ok()) order = array(anim, "draworder");
+  if (order) {
+    auto tl = std::make_unique<DrawOrderTimeline>();
+    const size_t n = data.slots.size();
+    float last = 0;  // negative times count as out of order
+    for (const Value& k : order->GetArray()) {
+      if (!k.IsObject()) return fail("a draw order key is not an object");
+      float time = number(k, "time", 0);
+      const Value* offsets = array(k, "offsets");
+      if (!ok()) return false;
+      if (time < last) return fail("keys out of time order");
+      last = time;
+      std::vector<int> drawOrder;
+      if (offsets) {
+        // Listed slots move by their offset; the others keep their order in the gaps.
+        drawOrder.assign(n, -1);
+        std::vector<int> unchanged;
+        size_t original = 0;
+        for (const Value& o : offsets->GetArray()) {
+          if (!o.IsObject()) return fail("a draw order offset is not an object");
+          int slot = data.findSlotIndex(text(o, "slot"));
+          int offset = integer(o, "offset", 0);
+          if (!ok()) return false;
+          if (slot < 0 || static_cast<size_t>(slot) < original) return fail("a draw order names a bad slot");
+          while (original != static_cast<size_t>(slot)) unchanged.push_back(static_cast<int>(original++));
+          long to = static_cast<long>(original) + offset;
+          if (to < 0 || to >= static_cast<long>(n) || drawOrder[to] != -1) return fail("a draw order offset is out of range");
+          drawOrder[to] = static_cast<int>(original++);
+        }
+        while (original < n) unchanged.push_back(static_cast<int>(original++));
+        for (size_t i = n; i-- > 0;) {
+          if (drawOrder[i] != -1) continue;
+          if (unchanged.empty()) return fail("a draw order does not fit the slots");
+          drawOrder[i] = unchanged.back();
+          unchanged.pop_back();
+        }
+      }
+      tl->addKey(time, std::move(drawOrder));
+    }
+    animation->addTimeline(std::move(tl));
+  }
+  if (!ok()) return false;
+  data.animations.push_back(std::move(animation));
+  return true;
+}
+
+std::unique_ptr<SkeletonData> Reader::read(const Value& root) {
+  if (!root.IsObject()) {
+    fail("the top is not an object");
+    return nullptr;
+  }
+  auto data = std::make_unique<SkeletonData>();
+  if (const Value* skeleton = object(root, "skeleton")) {
+    data->hash = text(*skeleton, "hash");
+    data->version = text(*skeleton, "spine");
+    data->width = number(*skeleton, "width", 0) * _scale;
+    data->height = number(*skeleton, "height", 0) * _scale;
+  }
+  if (!ok() || !readBones(root, *data) || !readSlots(root, *data) || !readSkins(root, *data) ||
+      !readEvents(root, *data))
+    return nullptr;
+  if (const Value* animations = object(root, "animations")) {
+    for (auto a = animations->MemberBegin(); a != animations->MemberEnd(); ++a) {
+      std::string name(a->name.GetString(), a->name.GetStringLength());
+      if (!a->value.IsObject()) {
+        fail("animation " + name + " is not an object");
+        return nullptr;
+      }
+      if (!readAnimation(name, a->value, *data)) return nullptr;
+    }
+  }
+  if (!ok()) return nullptr;
+  return data;
+}
+
+}  // namespace
+
+std::unique_ptr<SkeletonData> SkeletonJson::read(const std::string& json, const Atlas* atlas, float scale) {
+  rapidjson::Document doc;
+  doc.Parse(json.data(), json.size());
+  if (doc.HasParseError()) {
+    log("skeleton: bad JSON at %zu: %s", doc.GetErrorOffset(), rapidjson::GetParseError_En(doc.GetParseError()));
+    return nullptr;
+  }
+  Reader reader(atlas, scale);
+  auto data = reader.read(doc);
+  if (!data) log("skeleton: %s", reader.error().c_str());
+  return data;
+}
+
+}  // namespace engine
