@@ -1,5 +1,6 @@
 #include "engine/skeleton/Skeleton.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/skeleton/Attachment.h"
@@ -86,6 +87,31 @@ Bone* Skeleton::findBone(const std::string& name) const {
 Slot* Skeleton::findSlot(const std::string& name) const {
   int i = _data.findSlotIndex(name);
   return i < 0 ? nullptr : _slots[i].get();
+}
+
+bool Skeleton::getBounds(Rect& out) const {
+  float minX = 0, minY = 0, maxX = 0, maxY = 0;
+  bool any = false;
+  for (const Slot* slot : _drawOrder) {
+    const Attachment* a = slot->getAttachment();
+    if (!a || a->getType() != Attachment::Type::Region) continue;
+    float v[8];
+    static_cast<const RegionAttachment*>(a)->computeWorldVertices(slot->getBone(), v);
+    for (int i = 0; i < 4; ++i) {
+      float x = v[2 * i], y = v[2 * i + 1];
+      if (!any) {
+        minX = maxX = x;
+        minY = maxY = y;
+        any = true;
+      }
+      minX = std::min(minX, x);
+      maxX = std::max(maxX, x);
+      minY = std::min(minY, y);
+      maxY = std::max(maxY, y);
+    }
+  }
+  out = any ? Rect(minX, minY, maxX - minX, maxY - minY) : Rect();
+  return any;
 }
 
 Attachment* Skeleton::getAttachment(int slotIndex, const std::string& name) const {

@@ -83,6 +83,9 @@ class Skeleton {
   const std::vector<Slot*>& getDrawOrder() const { return _drawOrder; }
   std::vector<Slot*>& getDrawOrder() { return _drawOrder; }
 
+  // The box around every region attachment shown, in skeleton space; false when none is.
+  bool getBounds(Rect& out) const;
+
   // Looked up in the default skin.
   Attachment* getAttachment(int slotIndex, const std::string& name) const;
   // Empty name clears the slot; false when the slot or the attachment is unknown.
