@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <tuple>
 
 #include "engine/base/Log.h"
@@ -96,12 +97,14 @@ std::shared_ptr<Font> Font::getFallback(float size, int outline) {
 
 std::shared_ptr<Font> Font::get(const std::string& file, float size, int outline) {
   const std::string full = file.empty() ? std::string() : FileUtils::getInstance().fullPathForFilename(file);
-  if (full.empty()) {
-    log("Font: %s not found, using %s", file.c_str(), fallbackPath());
-    return getFallback(size, outline);
+  std::shared_ptr<Font> font = full.empty() ? nullptr : open(full, pixelSize(size), outline < 0 ? 0 : outline);
+  if (font) return font;
+  // Once per name: labels lay out again on every change of text.
+  static std::set<std::string> reported;
+  if (reported.insert(file).second) {
+    log("Font: %s %s, using %s", file.c_str(), full.empty() ? "not found" : "is not a usable font",
+        fallbackPath());
   }
-  if (std::shared_ptr<Font> font = open(full, pixelSize(size), outline < 0 ? 0 : outline)) return font;
-  log("Font: %s is not a usable font, using %s", file.c_str(), fallbackPath());
   return getFallback(size, outline);
 }
 
