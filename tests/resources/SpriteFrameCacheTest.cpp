@@ -191,3 +191,23 @@ TEST_F(ResourceTest, AnimationFramesFromWholePictures) {
   EXPECT_EQ(anim->getFrames()[1]->getSpriteFrame()->getRect(), Rect(0, 0, 8, 8));
   EXPECT_FLOAT_EQ(anim->getDuration(), 0.1f);
 }
+
+TEST_F(ResourceTest, EverySheetOfTheDemoPackLoads) {
+  namespace fs = std::filesystem;
+  const fs::path root(DEMO_ASSETS_DIR);
+  if (!fs::is_directory(root)) GTEST_SKIP() << "demo pack not built";
+  FileUtils::getInstance().setSearchPaths({root.string() + "/"});
+  int sheets = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.path().extension() != ".plist") continue;
+    const std::string name = fs::relative(entry.path(), root).string();
+    SCOPED_TRACE(name);
+    logs.clear();
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(name);
+    EXPECT_TRUE(SpriteFrameCache::getInstance()->isSpriteFramesWithFileLoaded(name));
+    EXPECT_TRUE(logs.empty()) << allLogs();
+    ++sheets;
+  }
+  EXPECT_GT(sheets, 0);
+  EXPECT_NE(SpriteFrameCache::getInstance()->getSpriteFrameByName("load_1.png"), nullptr);
+}
