@@ -131,6 +131,11 @@ bool fitsTexture(const FrameData& f, const Texture2D& t) {
          f.rect.origin.y + h <= t.getPixelsHigh() + slack;
 }
 
+std::string baseName(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string folderOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -205,7 +210,8 @@ void SpriteFrameCache::addSheet(const std::string& plist, const std::string* tex
     }
     if (name.empty()) {
       const size_t dot = full.find_last_of('.');
-      texturePath = (dot == std::string::npos || dot < full.find_last_of('/') + 1 ? full : full.substr(0, dot)) + ".png";
+      const bool hasExtension = dot != std::string::npos && dot > full.size() - baseName(full).size();
+      texturePath = (hasExtension ? full.substr(0, dot) : full) + ".png";
     } else {
       texturePath = folderOf(full) + name;
     }
