@@ -219,3 +219,27 @@ TEST(AnimationState, PosesTheSkeletonAtTheTrackTime) {
   p.skeleton.setBonesToSetupPose();
   EXPECT_FLOAT_EQ(p.skeleton.findBone("arm")->rotation, 90);
 }
+
+TEST(AnimationState, EventsOnThePassEdgesFireOncePerPass) {
+  auto data = SkeletonJson::read(R"({
+    "bones": [{"name": "root"}],
+    "events": {"edge": {}},
+    "animations": {"a": {"events": [{"time": 0, "name": "edge", "int": 0}, {"time": 0.5, "name": "edge", "int": 1}]}}
+  })", nullptr);
+  ASSERT_TRUE(data);
+  AnimationState state(*data);
+  std::string log;
+  state.setEventListener([&](int, const SkeletonEvent& e) { log += "e" + std::to_string(e.intValue) + " "; });
+  state.setCompleteListener([&](int, int n) { log += "c" + std::to_string(n) + " "; });
+  state.setAnimation(0, "a", true);
+  const struct {
+    float dt;
+    const char* expected;
+  } steps[] = {{0, "e0 "}, {0.25f, ""}, {0.25f, "e1 c1 e0 "}, {0.25f, ""}, {0.75f, "e1 c2 e0 e1 c3 e0 "}};
+  for (const auto& s : steps) {
+    log.clear();
+    state.update(s.dt);
+    state.deliverEvents();
+    EXPECT_EQ(log, s.expected) << "after a step of " << s.dt;
+  }
+}
