@@ -1,0 +1,3 @@
+#include "app/IndexData.h"
+
+bool sortFunc(IndexData* a, IndexData* b) { return a->weight > b->weight; }

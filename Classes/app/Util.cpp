@@ -1,0 +1,233 @@
+#include "app/Util.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+
+#include "app/HostBridge.h"
+#include "engine/audio/SimpleAudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
+
+Util* Util::s_player = nullptr;
+
+namespace {
+std::unique_ptr<Util>& ownedInstance() {
+  static std::unique_ptr<Util> instance;
+  return instance;
+}
+
+engine::KeyValueStore& store() { return engine::KeyValueStore::getInstance(); }
+
+constexpr float kMillisecondsPerHour = 3600000.0f;
+
+void endGame(int) {}  // TODO Director
+}  // namespace
+
+Util* Util::getInstance() {
+  if (s_player == nullptr) {
+    ownedInstance() = std::make_unique<Util>();
+    s_player = ownedInstance().get();
+  }
+  return s_player;
+}
+
+void Util::destroyInstance() {
+  s_player = nullptr;
+  ownedInstance().reset();
+}
+
+Util::Util() {
+  hostbridge::registerNatives();
+  init();
+}
+
+void Util::init() {
+  currentMusic = -1;
+  gameIndex = GAME_FIRE;
+  heroIdx = 0;
+  storySet = 0;
+  storyIndex = 0;
+  currentToast = nullptr;
+  langSuffix = "_en";
+  isBackSound = store().getBoolForKey("isBackSound", true);
+  isAutoPlay = store().getBoolForKey("isAutoPlay", false);
+  isGameAutoPlay = store().getBoolForKey("isGameAutoPlay", false);
+  isNarration = store().getBoolForKey("isNarration", true);
+}
+
+void Util::setIsBackground(bool on) {
+  isBackSound = on;
+  auto& music = engine::SimpleAudioEngine::getInstance();
+  music.setBackgroundMusicVolume(on ? 0.7f : 0.0f);
+  music.setEffectsVolume(on ? 0.8f : 0.0f);
+  store().setBoolForKey("isBackSound", on);
+  store().flush();
+}
+
+void Util::savePopupInfo() {
+  float settingTime = store().getFloatForKey("popup_setting_time", -1.0f);
+  if (settingTime < 0.0f) {
+    if (store().getIntegerForKey("popup_index", -1) >= 0) return;
+  } else if (store().getFloatForKey("popup_setting_time", 0.0f) == popupSettingTime) {
+    return;
+  }
+  store().setIntegerForKey("popup_index", 0);
+  store().setFloatForKey("interval_popup_time", 0.0f);
+  store().setFloatForKey("popup_setting_time", popupSettingTime);
+  store().flush();
+}
+
+bool Util::isTimeToShowPopup() {
+  // In float throughout: the period from the service could overflow an int product.
+  float shownAt = store().getFloatForKey("interval_popup_time", 0.0f);
+  float due = shownAt + static_cast<float>(popup_period) * kMillisecondsPerHour;
+  return due < serverTime;
+}
+
+void Util::setPopupIndex(int index) {
+  bool inRange = index >= 0 && static_cast<size_t>(index) < popups.size();
+  store().setIntegerForKey("popup_index", inRange ? index : 0);
+  store().setFloatForKey("interval_popup_time", serverTime);
+  store().setFloatForKey("popup_setting_time", popupSettingTime);
+  store().flush();
+}
+
+int Util::getPopupIndex() { return store().getIntegerForKey("popup_index", -1); }
+
+std::string Util::getImageName(std::string url) {
+  size_t png = url.find(".png");
+  if (png == std::string::npos || png == 0) return std::string();
+  size_t slash = url.rfind('/', png - 1);
+  if (slash == std::string::npos) return std::string();
+  std::string name = url.substr(slash + 1);
+  // The name becomes a file in the writable folder and a settings key.
+  if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+      name.find("..") != std::string::npos) {
+    return std::string();
+  }
+  for (unsigned char c : name) {
+    if (c < 0x20 || c == 0x7F) return std::string();
+  }
+  return name;
+}
+
+std::string Util::getOS() { return "android"; }
+
+std::string Util::getLanguage() {
+  return store().getIntegerForKey("is_korean", 1) == 1 ? "korean" : "english";
+}
+
+void Util::sendAnalastic(const std::string&, const std::string&, const std::string&) {}
+
+bool Util::isWifiConnected() { return hostbridge::callBool(host::kIsWifiConnected, false); }
+
+bool Util::isNetWorkConnected() { return hostbridge::callBool(host::kIsNetworkConnected, true); }
+
+int Util::getVersionCode() { return hostbridge::callInt(host::kGetVersionCode, INT_MAX); }
+
+std::string Util::getPackageID() { return hostbridge::callString(host::kGetPackageId, ""); }
+
+std::string Util::get_country() {
+  if (!countryCode.empty()) return countryCode;
+  engine::log("get_country");
+  std::string answer = hostbridge::callString(host::kGetCountry, "");
+  if (!answer.empty()) countryCode = answer;
+  return answer;
+}
+
+void Util::move_app(std::string package) { hostbridge::callVoid(host::kMoveAppStore, package); }
+
+void Util::initBanner() { hostbridge::callVoid(host::kInitBanner, use_banner); }
+
+void Util::initInterstitial() { hostbridge::callVoid(host::kInitInterstitial, use_interstitial); }
+
+void Util::openNativeWebView(std::string url) { hostbridge::callVoid(host::kShowWebView, url); }
+
+void Util::moveEventWebView(std::string url) { hostbridge::callVoid(host::kMoveWebView, url); }
+
+void Util::updateApp() {
+  hostbridge::callVoid(host::kForceUpdateApp);
+  endGame(0);
+}
+
+float Util::readFaceOffset(const std::string& file) {
+  std::vector<std::uint8_t> data = engine::FileUtils::getInstance().getDataFromFile(file);
+  if (data.empty()) return 0.0f;
+  return static_cast<float>(static_cast<std::int8_t>(data.back()));
+}
+
+void Util::makeFaceData(IndexData* record) {
+  if (record == nullptr) return;
+  int set = record->id == -1 ? 0 : record->id;
+  for (int i = 0; i < 5; ++i) {
+    char file[64];
+    std::snprintf(file, sizeof file, "face%d_%d.png", set, i);
+    record->faceOffsets[i] = readFaceOffset(file);
+  }
+}
+
+std::string Util::getFacePath(int n) {
+  char file[64];
+  std::snprintf(file, sizeof file, "face0_%d.png", n);
+  std::string written = engine::FileUtils::getInstance().getWritablePath() + file;
+  return engine::FileUtils::getInstance().isFileExist(written) ? written : std::string(file);
+}
+
+void Util::initFaceData() {
+  int grade = store().getIntegerForKey("grade_0", -1);
+  if (grade >= 0) {
+    auto record = std::make_unique<IndexData>();
+    record->id = 0;
+    record->grade = grade;
+    record->weight = store().getIntegerForKey("weight_0", 0);
+    record->visible = store().getBoolForKey("visible_0", true);
+    record->name = store().getStringForKey("name_0", "Vemi");
+    record->body = store().getStringForKey("body_0", "a_0");
+    idxVector.push_back(std::move(record));
+  }
+  std::stable_sort(idxVector.begin(), idxVector.end(),
+                   [](const std::unique_ptr<IndexData>& a, const std::unique_ptr<IndexData>& b) {
+                     return sortFunc(a.get(), b.get());
+                   });
+}
+
+void Util::initResData(const std::string& name, const std::string& secondName) {
+  store().setBoolForKey("isFirst", false);
+  store().setStringForKey("name_0", name);
+  store().setStringForKey("name_-1", secondName);
+  store().setStringForKey("body_0", "a_0");
+  store().setIntegerForKey("grade_0", 6);
+  store().setIntegerForKey("weight_0", 0);
+  store().setBoolForKey("visible_0", true);
+  store().setIntegerForKey("weight", 1);
+  store().setIntegerForKey("story0_0" + langSuffix, -1);
+  store().setIntegerForKey("game0_0" + langSuffix, -1);
+  store().setIntegerForKey("dur0_0", 435);
+  store().setIntegerForKey("dur1_0", 468);
+  store().setIntegerForKey("dur0_-1", 260);
+  store().setIntegerForKey("dur1_-1", 293);
+  store().flush();
+
+  auto& files = engine::FileUtils::getInstance();
+  const std::string folder = files.getWritablePath();
+  auto copy = [&](const std::string& from, const std::string& to) {
+    if (!files.isFileExist(from)) return;
+    std::vector<std::uint8_t> data = files.getDataFromFile(from);
+    if (!files.writeDataToFile(data, to)) engine::log("initResData: cannot write %s", to.c_str());
+  };
+  char from[64];
+  char to[64];
+  for (int i = 0; i < 10; ++i) {
+    std::snprintf(from, sizeof from, "sample%d.png", i);
+    std::snprintf(to, sizeof to, "face%d_%d.png", 0, i);
+    copy(folder + from, folder + to);
+  }
+  for (int i = 0; i < 2; ++i) {
+    std::snprintf(from, sizeof from, "sample_v%d.wav", i);
+    std::snprintf(to, sizeof to, "name%d_%d.wav", 0, i);
+    copy(folder + from, folder + to);
+  }
+}
