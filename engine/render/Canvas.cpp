@@ -230,6 +230,14 @@ void Canvas::prepareTriangles(const TextureView* texture, const CanvasVertex* ve
     s.stencilRequired = required;
     s.stencilExpected = expected;
   }
+  // Drawing this canvas into itself reads rows other bands are writing: keep it on one thread.
+  if (texture) {
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(_pixels.data());
+    const uintptr_t end = begin + _pixels.size() * 4;
+    const uintptr_t texBegin = reinterpret_cast<uintptr_t>(texture->pixels);
+    const uintptr_t texEnd = texBegin + size_t(texture->rowBytes()) * size_t(texture->height);
+    if (texBegin < end && texEnd > begin) _selfSampled = true;
+  }
   raster::Target target{_pixels.data(), _stencil.data(), _width, _height};
   _skippedTriangles +=
       raster::appendTriangles(_prims, _pendingArea, s, target, vertices, indices, indexCount);
@@ -243,7 +251,8 @@ void Canvas::runBand(int rowBegin, int rowEnd) const {
 
 void Canvas::flush() {
   if (_prims.empty()) return;
-  const int threads = _pendingArea >= kParallelArea ? std::min(_threads, _height) : 1;
+  const int threads =
+      _pendingArea >= kParallelArea && !_selfSampled ? std::min(_threads, _height) : 1;
   if (threads <= 1) {
     runBand(0, _height);
   } else {
@@ -258,6 +267,7 @@ void Canvas::flush() {
   }
   _prims.clear();
   _pendingArea = 0;
+  _selfSampled = false;
 }
 
 void Canvas::execute(const RenderQueue& queue) {

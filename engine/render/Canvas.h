@@ -130,7 +130,7 @@ class Canvas {
   void endStencil();
 
   // Runs the queue's commands on top of the current clip and stencil state, which is as it
-  // was when this returns.
+  // was when this returns. The queue must not change until this returns.
   void execute(const RenderQueue& queue);
 
   // Threads a large draw may use, the caller's included; 1 draws everything on the caller.
@@ -166,6 +166,7 @@ class Canvas {
   std::vector<raster::Prim> _prims;  // set up and waiting for flush()
   size_t _pendingArea = 0;
   size_t _skippedTriangles = 0;
+  bool _selfSampled = false;
 };
 
 }  // namespace engine

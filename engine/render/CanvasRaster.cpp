@@ -535,7 +535,7 @@ bool tryRect(std::vector<Prim>& out, size_t& area, const DrawSetup& s, const Tar
     // One texel per pixel: sampling reduces to a row copy.
     bool unscaled = std::fabs(p.bx - 1.0) * (p.x1 - p.x0) < 1e-3 &&
                     std::fabs(p.by - 1.0) * (p.y1 - p.y0) < 1e-3;
-    if (unscaled) {
+    if (unscaled && std::fabs(p.ax) < 1e9 && std::fabs(p.ay) < 1e9) {
       bool onTexels = s.sampling == Sampling::Nearest ||
                       (std::fabs(p.ax - std::round(p.ax)) < 1e-3 &&
                        std::fabs(p.ay - std::round(p.ay)) < 1e-3);

@@ -410,6 +410,29 @@ TEST(CanvasInput, FarCoordinatesStillCoverTheCanvas) {
     for (int x = 0; x < 8; ++x) EXPECT_EQ(canvas.pixel(x, y), kRed) << x << "," << y;
 }
 
+// Far out coordinates that still map one texel to a pixel clamp like any others.
+TEST(CanvasInput, FarTextureCoordinatesClampToTheEdge) {
+  Texture tex(16384, 1, [](int x, int) { return x == 16383 ? kGreen : kRed; });
+  const auto view = tex.view();
+  const float u0 = 200000.f, u1 = 200000.015625f;  // 256 texels over 256 pixels
+  for (Sampling sampling : {Sampling::Nearest, Sampling::Bilinear}) {
+    for (bool triangle : {false, true}) {
+      SCOPED_TRACE(std::string(triangle ? "triangle" : "rect") +
+                   (sampling == Sampling::Nearest ? " nearest" : " bilinear"));
+      Canvas canvas(4, 4);
+      Quad q = quad(0, 0, 256, 4, {255, 255, 255, 255}, u0, 0, u1, 1);
+      if (triangle) {
+        const CanvasVertex upperLeft[3] = {q.corners[0], q.corners[1], q.corners[3]};
+        canvas.drawTriangles(&view, upperLeft, 3, nullptr, 0, CanvasBlend::PREMULTIPLIED, sampling);
+      } else {
+        draw(canvas, &view, q, CanvasBlend::PREMULTIPLIED, sampling);
+      }
+      EXPECT_EQ(canvas.pixel(0, 0), kGreen);
+      EXPECT_EQ(canvas.pixel(3, 0), kGreen);
+    }
+  }
+}
+
 TEST(CanvasInput, BadDrawsLeaveTheCanvasAsItWas) {
   Texture tex(2, 2, [](int, int) { return kRed; });
   const float nan = std::numeric_limits<float>::quiet_NaN();

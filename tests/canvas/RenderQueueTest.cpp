@@ -90,6 +90,26 @@ TEST(RenderQueueBands, ManyThreadsDrawWhatOneThreadDraws) {
   }
 }
 
+// Sampling the canvas being drawn reads rows that other bands would be writing.
+TEST(RenderQueueBands, ACanvasDrawnIntoItselfIsTheSameOnAnyThreadCount) {
+  std::vector<uint8_t> results[2];
+  for (int run = 0; run < 2; ++run) {
+    Canvas canvas(256, 256);
+    canvas.setThreadCount(run == 0 ? 1 : 8);
+    Quad stripe = quad(0, 0, 256, 16, kRed);
+    draw(canvas, nullptr, stripe);
+    const auto self = canvas.view();
+    canvas_test::Lcg rng(5);
+    RenderQueue queue;
+    for (int i = 0; i < 8; ++i)
+      canvas_test::addSprite(queue, self, 128, 128, 256, 256, rng.unit() * 360, {255, 255, 255, 255},
+                             CanvasBlend::ADDITIVE);
+    queue.execute(canvas);
+    results[run] = canvas.readPixels();
+  }
+  EXPECT_TRUE(results[0] == results[1]);
+}
+
 // A render texture drawn in the middle of a frame: the callback sees everything queued
 // before it, and what it draws is there for the commands after it.
 TEST(RenderQueueCallback, RunsBetweenTheCommandsAroundIt) {
