@@ -8,12 +8,14 @@ namespace demo_assets {
 
 // Every part of the pack. A job or the story adds its Manifest*.cpp and one line here.
 std::vector<Entry> manifestCommon();
+std::vector<Entry> manifestFire();
 
 namespace {
 
 using PartFn = std::vector<Entry> (*)();
 constexpr PartFn kParts[] = {
     manifestCommon,
+    manifestFire,
 };
 
 std::string withoutExtension(const std::string& path) {
