@@ -217,12 +217,15 @@ struct Scratch {
   std::vector<uint32_t> span;
   std::vector<int> col0, col1;
   std::vector<uint32_t> colWeight;
+  std::vector<uint32_t> filtered[2];  // texture rows already filtered across
   void reserve(size_t n) {
     if (span.size() < n) {
       span.resize(n);
       col0.resize(n);
       col1.resize(n);
       colWeight.resize(n);
+      filtered[0].resize(n);
+      filtered[1].resize(n);
     }
   }
 };
@@ -277,6 +280,28 @@ void drawNearestRect(const Prim& p, const Target& t, int r0, int r1) {
   }
 }
 
+// out = a + (b - a) * w / 256 pixel by pixel, as lerp() does it.
+void lerpRows(const uint32_t* a, const uint32_t* b, uint32_t w, uint32_t* out, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i wb = _mm_set1_epi16(short(w)), wa = _mm_set1_epi16(short(256 - w));
+  for (; i + 4 <= n; i += 4) {
+    __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+    __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(va, zero), wa),
+                               _mm_mullo_epi16(_mm_unpacklo_epi8(vb, zero), wb));
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(va, zero), wa),
+                               _mm_mullo_epi16(_mm_unpackhi_epi8(vb, zero), wb));
+    __m128i v = _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+  }
+#endif
+  for (; i < n; ++i) out[i] = lerp(a[i], b[i], w);
+}
+
+// Filters across once per texture row and keeps the last two rows, so a magnified sprite
+// pays the across pass about once per texture row and a cheap vertical pass per pixel row.
 void drawBilinearRect(const Prim& p, const Target& t, int r0, int r1) {
   int n = p.x1 - p.x0;
   Scratch& s = scratch();
@@ -284,24 +309,34 @@ void drawBilinearRect(const Prim& p, const Target& t, int r0, int r1) {
   for (int i = 0; i < n; ++i)
     bilinearIndex(p.ax + p.bx * (p.x0 + i + 0.5), p.tex.width, s.col0[i], s.col1[i],
                   s.colWeight[i]);
+  int cachedRow[2] = {-1, -1};
+  auto across = [&](int ty, int keep) -> const uint32_t* {
+    for (int k = 0; k < 2; ++k)
+      if (cachedRow[k] == ty) return s.filtered[k].data();
+    const int slot = cachedRow[0] == keep ? 1 : 0;
+    const uint32_t* row = texRow(p.tex, ty);
+    uint32_t* out = s.filtered[slot].data();
+    for (int i = 0; i < n; ++i) out[i] = lerp(row[s.col0[i]], row[s.col1[i]], s.colWeight[i]);
+    cachedRow[slot] = ty;
+    return out;
+  };
   uint32_t* span = s.span.data();
   for (int y = r0; y < r1; ++y) {
     int ty0, ty1;
     uint32_t wy;
     bilinearIndex(p.ay + p.by * (y + 0.5), p.tex.height, ty0, ty1, wy);
-    const uint32_t* a = texRow(p.tex, ty0);
-    const uint32_t* b = texRow(p.tex, ty1);
-    if (wy == 0) {
-      for (int i = 0; i < n; ++i) span[i] = lerp(a[s.col0[i]], a[s.col1[i]], s.colWeight[i]);
-    } else {
-      for (int i = 0; i < n; ++i) {
-        uint32_t top = lerp(a[s.col0[i]], a[s.col1[i]], s.colWeight[i]);
-        uint32_t bottom = lerp(b[s.col0[i]], b[s.col1[i]], s.colWeight[i]);
-        span[i] = lerp(top, bottom, wy);
-      }
+    const uint32_t* top = across(ty0, -1);
+    const uint32_t* src = top;
+    if (wy != 0) {
+      const uint32_t* bottom = across(ty1, ty0);
+      lerpRows(top, bottom, wy, span, n);
+      src = span;
     }
-    if (!p.tintNone) tintSpan(p, span, span, n);
-    output(p, t, y, p.x0, span, n);
+    if (!p.tintNone) {
+      tintSpan(p, src, span, n);
+      src = span;
+    }
+    output(p, t, y, p.x0, src, n);
   }
 }
 
