@@ -9,9 +9,13 @@
 #include <iterator>
 #include <string>
 
+#include "app/Util.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/MainThreadQueue.h"
+#include "host/TestHost.h"
+#include "online/CommonRPC.h"
+#include "tools/demo-service/DemoService.h"
 
 namespace onlinetest {
 
@@ -70,6 +74,67 @@ class ScratchFolder {
  private:
   fs::path root_;
   fs::path writable_;
+};
+
+// The game's side of one start-up: a fresh store and shared state, a test host,
+// the demo service on a free loopback port and a client of its own pointed at it.
+class RpcTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Util::destroyInstance();
+    testHost.install();
+    ASSERT_TRUE(service.start());
+    CommonRPC::setServiceHost("127.0.0.1:" + std::to_string(service.port()));
+    CommonRPC::setContentHost("127.0.0.1:" + std::to_string(service.port()));
+  }
+  void TearDown() override { Util::destroyInstance(); }
+
+  Util* util() { return Util::getInstance(); }
+
+  // As at a new start of the app: empty store and writable folder, new shared
+  // state, nothing logged or recorded.
+  void freshStart() {
+    Util::destroyInstance();
+    engine::MainThreadQueue::getInstance().clear();
+    engine::KeyValueStore::getInstance().purgeForTests();
+    for (const auto& entry : fs::directory_iterator(scratch.writable())) fs::remove_all(entry.path());
+    CommonRPC::setServiceHost("127.0.0.1:" + std::to_string(service.port()));
+    CommonRPC::setContentHost("127.0.0.1:" + std::to_string(service.port()));
+    service.clearRequests();
+    testHost.clearCalls();
+  }
+
+  // The answer text with every "$BASE" replaced by the service's address.
+  std::string withBase(std::string text) const {
+    const std::string base = service.baseUrl();
+    for (size_t at = text.find("$BASE"); at != std::string::npos; at = text.find("$BASE", at + base.size())) {
+      text.replace(at, 5, base);
+    }
+    return text;
+  }
+
+  // Starts the request and pumps until the callback has answered.
+  bool startAndWait(CommonRPC& client) {
+    results.clear();
+    client.startNetwork([this](bool ok) { results.push_back(ok); });
+    EXPECT_TRUE(pumpUntil([this] { return !results.empty(); })) << "no result";
+    return !results.empty() && results.front();
+  }
+
+  // The requests of one method, as "METHOD target", in the order the service saw them.
+  std::vector<std::string> logged(const std::string& method = std::string()) const {
+    std::vector<std::string> out;
+    for (const auto& r : service.requests()) {
+      if (method.empty() || r.method == method) out.push_back(r.method + " " + r.target);
+    }
+    return out;
+  }
+
+  ScratchFolder scratch;
+  host::TestHost testHost;
+  demo::DemoService service;
+  CommonRPC rpc;
+  std::vector<bool> results;
 };
 
 }  // namespace onlinetest

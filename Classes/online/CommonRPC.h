@@ -1,0 +1,78 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "online/MyDownloader.h"
+
+namespace engine {
+class HttpClient;
+class HttpResponse;
+}  // namespace engine
+
+// The one client of the maker's service: the start-up request, the reports,
+// the pictures the start-up answer names and the SSL file update. Main thread only.
+class CommonRPC : public MyDownloaderDelegate {
+ public:
+  // The single instance, never destroyed; getInstance() makes it on first use.
+  static CommonRPC* _instance;
+  static CommonRPC* getInstance();
+
+  CommonRPC();
+  ~CommonRPC() override;
+  CommonRPC(const CommonRPC&) = delete;
+  CommonRPC& operator=(const CommonRPC&) = delete;
+
+  void onError(MyDownloader::ErrorCode code) override;
+  void onProgress(int percent) override;
+  void onSuccess() override;
+
+  // Hosts as "name[:port]", kept in the stored settings "service_host" (start-up
+  // request and reports), "policy_host" (terms and privacy pages) and
+  // "content_host" (SSL files); each defaults to kDefaultHost.
+  static constexpr const char* kDefaultHost = "127.0.0.1:2021";
+  static std::string getServiceHost();
+  static void setServiceHost(const std::string& host);
+  static std::string getPolicyHost();
+  static void setPolicyHost(const std::string& host);
+  static std::string getContentHost();
+  static void setContentHost(const std::string& host);
+
+  void startNetwork(std::function<void(bool)> callback);
+  void setCallback(std::function<void(bool)> callback);
+  void requestInitData();
+  void setUserAction(std::string action, std::string package, std::string os, std::string country, int home,
+                     int list, int banner, int popup, std::string target);
+  void setEventAction(std::string package, std::string os, std::string country, std::string type,
+                      std::string eventName);
+
+  void onHttpInitResultData(engine::HttpClient* client, engine::HttpResponse* response);
+  void requestImageDownload();
+  void resultImageDownload(engine::HttpClient* client, engine::HttpResponse* response);
+
+  void checkSSLFile();
+  void requestSSLVersion();
+  void onHttpRequestSSLVersionCompleted(engine::HttpClient* client, engine::HttpResponse* response);
+  void downloadSSLFILE();
+
+  std::list<std::string> imageQueue;
+  std::function<void(bool)> callback;
+
+ private:
+  void report(bool ok);
+  void sendForm(const std::string& url, const std::string& body);
+  void readInitData(const char* data, size_t size);
+  void storePicture(const std::string& address, const std::vector<char>& body);
+  std::string serviceUrl(const char* path) const;
+
+  // Bumped by every start-up request: answers to an older one, and pictures
+  // fetched for it, no longer report.
+  uint64_t _generation = 0;
+  // Dropped when this client goes, so no answer reaches it afterwards.
+  std::shared_ptr<CommonRPC*> _self;
+  std::unique_ptr<MyDownloader> _sslDownloader;
+  std::string _pendingSslVersion;
+};
