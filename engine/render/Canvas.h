@@ -103,7 +103,7 @@ class Canvas {
   // The whole buffer, width * 4 bytes a row, row 0 at the top.
   std::vector<uint8_t> readPixels() const;
   const uint8_t* data() const { return reinterpret_cast<const uint8_t*>(_pixels.data()); }
-  // Lets another canvas draw this one; valid until this canvas is resized, moved or destroyed.
+  // Lets another canvas draw this one; valid until this canvas is moved or destroyed.
   TextureView view() const;
 
   // Writes a PNG with straight (not premultiplied) alpha, as PNG readers expect.
