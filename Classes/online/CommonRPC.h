@@ -17,7 +17,7 @@ class HttpResponse;
 // the pictures the start-up answer names and the SSL file update. Main thread only.
 class CommonRPC : public MyDownloaderDelegate {
  public:
-  // The single instance, never destroyed; getInstance() makes it on first use.
+  // The single instance, kept until the process ends; getInstance() makes it on first use.
   static CommonRPC* _instance;
   static CommonRPC* getInstance();
 
