@@ -28,10 +28,23 @@ bool Texture2D::initWithData(const void* data, size_t dataLen, int pixelsWide, i
     log("Texture2D: %zu bytes given for %d x %d pixels", dataLen, pixelsWide, pixelsHigh);
     return false;
   }
+  _shared.reset();
   _pixels.resize(need);
   if (need > 0) std::memcpy(_pixels.data(), data, need);
   _width = need > 0 ? pixelsWide : 0;
   _height = need > 0 ? pixelsHigh : 0;
+  markChanged();
+  return true;
+}
+
+bool Texture2D::initWithSharedPixels(std::shared_ptr<const uint8_t> pixels, int pixelsWide, int pixelsHigh) {
+  if (!pixels || pixelsWide <= 0 || pixelsHigh <= 0) return false;
+  _pixels.clear();
+  _pixels.shrink_to_fit();
+  _shared = std::move(pixels);
+  _width = pixelsWide;
+  _height = pixelsHigh;
+  markChanged();
   return true;
 }
 
