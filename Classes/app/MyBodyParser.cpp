@@ -8,6 +8,7 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsShape.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/Node.h"
 
 namespace {
 // A coordinate that is missing or not a number counts as 0.
@@ -40,6 +41,12 @@ bool MyBodyParser::parse(unsigned char* buffer, long length) {
 }
 
 void MyBodyParser::clearCache() { _doc.SetNull(); }
+
+engine::PhysicsBody* MyBodyParser::bodyFormJson(engine::Node* node, const std::string& name,
+                                                engine::PhysicsMaterial material) {
+  if (node == nullptr) return nullptr;
+  return bodyFormJson(node->getContentSize(), node->getAnchorPoint(), name, material);
+}
 
 engine::PhysicsBody* MyBodyParser::bodyFormJson(const engine::Size& size, const engine::Vec2& anchor,
                                                 const std::string& name,

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/HostBridge.h"
+#include "engine/app/Director.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -22,8 +23,6 @@ std::unique_ptr<Util>& ownedInstance() {
 engine::KeyValueStore& store() { return engine::KeyValueStore::getInstance(); }
 
 constexpr float kMillisecondsPerHour = 3600000.0f;
-
-void endGame(int) {}  // TODO Director
 }  // namespace
 
 Util* Util::getInstance() {
@@ -150,7 +149,8 @@ void Util::moveEventWebView(std::string url) { hostbridge::callVoid(host::kMoveW
 
 void Util::updateApp() {
   hostbridge::callVoid(host::kForceUpdateApp);
-  endGame(0);
+  // The runner's exit hook quits with status 0; tests count the calls instead.
+  engine::Director::getInstance()->end();
 }
 
 float Util::readFaceOffset(const std::string& file) {

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "app/HostBridge.h"
+#include "engine/app/Director.h"
 #include "host/Methods.h"
 #include "host/TestHost.h"
 
@@ -135,6 +136,26 @@ TEST_F(HostBridgeTest, CountryIsAskedUntilTheHostGivesOneThenCached) {
   EXPECT_EQ(util->get_country(), "US");
   EXPECT_EQ(util->countryCode, "US");
   EXPECT_EQ(testHost.countOf(host::kGetCountry.name), 3);
+}
+
+TEST_F(HostBridgeTest, UpdateEndsTheGameWithOrWithoutTheHostMethod) {
+  host::TestHost testHost;
+  testHost.install();
+  std::vector<std::string> order;
+  testHost.onCall(host::kForceUpdateApp.name, [&order](const host::Value&) { order.push_back("store"); });
+  engine::Director::getInstance()->setExitHook([&order] { order.push_back("end"); });
+
+  Util::getInstance()->updateApp();
+  EXPECT_EQ(order, (std::vector<std::string>{"store", "end"}));
+
+  testHost.drop(host::kForceUpdateApp.name);
+  Util::getInstance()->updateApp();
+  EXPECT_EQ(order, (std::vector<std::string>{"store", "end", "end"}));
+
+  testHost.uninstall();
+  Util::getInstance()->updateApp();
+  EXPECT_EQ(order.size(), 4u);
+  engine::Director::getInstance()->setExitHook(nullptr);
 }
 
 MainScene* resumedMenu = nullptr;

@@ -3,6 +3,7 @@
 #include "app/MyBodyParser.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsShape.h"
+#include "engine/scene/Node.h"
 
 namespace {
 
@@ -63,6 +64,20 @@ TEST_F(MyBodyParserTest, PointsAreScaledByTheWidthAndReversed) {
   ASSERT_NE(saw, nullptr);
   EXPECT_TRUE(saw->getShapes().empty());
   EXPECT_EQ(body("nail"), nullptr);
+}
+
+TEST_F(MyBodyParserTest, NodeGivesSizeAndAnchor) {
+  ASSERT_TRUE(parse(kBodies));
+  engine::Node* node = engine::Node::create();
+  node->setContentSize(engine::Size(200, 100));
+  node->setAnchorPoint(engine::Vec2(0, 1));
+  engine::PhysicsBody* hammer =
+      MyBodyParser::getInstance()->bodyFormJson(node, "hammer", engine::PhysicsMaterial());
+  ASSERT_NE(hammer, nullptr);
+  auto* first = static_cast<engine::PhysicsShapePolygon*>(hammer->getShapes()[0].get());
+  EXPECT_FLOAT_EQ(first->getPoints().back().x, 100);
+  EXPECT_FLOAT_EQ(first->getPoints().back().y, 20 - 100);
+  EXPECT_EQ(MyBodyParser::getInstance()->bodyFormJson(nullptr, "hammer", engine::PhysicsMaterial()), nullptr);
 }
 
 TEST_F(MyBodyParserTest, WrongShapesOfDocumentFindNoBodiesOrSkipTheBadPart) {
