@@ -214,7 +214,7 @@ void AnimationState::deliverEvents() {
   if (_delivering) return;
   _delivering = true;
   // Listeners may queue more notices (a new start) while this runs; they join the line.
-  for (size_t i = 0; i < _notices.size(); ++i) {
+  for (size_t i = 0; i < _notices.size() && !_dropping; ++i) {
     Notice n = _notices[i];
     if (n.entry->_cancelled) continue;
     switch (n.type) {
@@ -241,6 +241,16 @@ void AnimationState::deliverEvents() {
   _notices.clear();
   _retired.clear();
   _delivering = false;
+  _dropping = false;
+}
+
+void AnimationState::dropPendingEvents() {
+  if (_delivering) {
+    _dropping = true;
+    return;
+  }
+  _notices.clear();
+  _retired.clear();
 }
 
 }  // namespace engine

@@ -92,6 +92,8 @@ class AnimationState {
   void update(float dt);
   void apply(Skeleton& skeleton) const;
   void deliverEvents();
+  // Notices not yet delivered are dropped (the skeleton left the scene for good).
+  void dropPendingEvents();
 
  private:
   enum class NoticeType { Start, Event, Complete };
@@ -117,6 +119,7 @@ class AnimationState {
   std::vector<Notice> _notices;
   std::vector<std::unique_ptr<TrackEntry>> _retired;  // kept while notices may point at them
   bool _delivering = false;
+  bool _dropping = false;
   float _timeScale = 1;
   StartListener _onStart;
   EventListener _onEvent;
