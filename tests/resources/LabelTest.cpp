@@ -170,7 +170,10 @@ TEST_F(ResourceTest, LabelIsRasterizedOncePerChange) {
 }
 
 TEST_F(ResourceTest, MissingFontFallsBackToTheBundledOne) {
-  const std::string missing = "font/missing_" + std::to_string(getpid()) + ".ttf";
+  // Each name is reported once per run: make the names new.
+  static int run = 0;
+  const std::string tag = std::to_string(getpid()) + "_" + std::to_string(++run);
+  const std::string missing = "font/missing_" + tag + ".ttf";
   Label* fallback = Label::createWithTTF("Hello", missing, 24);
   Label* bundled = Label::createWithTTF("Hello", kLatin, 24);
   EXPECT_TRUE(logged(missing)) << allLogs();
@@ -179,7 +182,7 @@ TEST_F(ResourceTest, MissingFontFallsBackToTheBundledOne) {
 
   // A file that is not a font falls back too.
   logs.clear();
-  Label* notAFont = Label::createWithTTF("Hello", "not_a_picture.png", 24);
+  Label* notAFont = Label::createWithTTF("Hello", writeTemp("not_a_font_" + tag + ".ttf", "plain text"), 24);
   EXPECT_TRUE(logged("not a usable font")) << allLogs();
   EXPECT_EQ(notAFont->getContentSize(), bundled->getContentSize());
 
