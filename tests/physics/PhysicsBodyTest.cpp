@@ -4,6 +4,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/physics/PhysicsScene.h"
 #include "engine/physics/PhysicsWorld.h"
 
 using namespace engine;
@@ -89,5 +90,14 @@ TEST(PhysicsWorld, KeepsItsGravity) {
   EXPECT_EQ(world->getGravity(), Vec2(0, -300));
   world->setGravity({1, 2});
   EXPECT_EQ(world->getGravity(), Vec2(1, 2));
+  AutoreleasePool::getInstance().clear();
+}
+
+TEST(PhysicsScene, CarriesAWorldWithGravity) {
+  PhysicsScene* scene = PhysicsScene::createWithPhysics();
+  ASSERT_TRUE(scene);
+  ASSERT_TRUE(scene->getPhysicsWorld());
+  scene->getPhysicsWorld()->setGravity(Vec2(0, -300));
+  EXPECT_EQ(scene->getPhysicsWorld()->getGravity(), Vec2(0, -300));
   AutoreleasePool::getInstance().clear();
 }
