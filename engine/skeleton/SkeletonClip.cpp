@@ -77,7 +77,7 @@ float angleDelta(float from, float to) {
 }  // namespace
 
 bool CurveTimeline::sample(float time, float* out, bool angles) const {
-  if (_times.empty() || time < _times.front()) return false;
+  if (_times.empty() || !(time >= _times.front())) return false;  // NaN too
   size_t n = _values;
   if (time >= _times.back()) {
     std::copy_n(&_keys[(_times.size() - 1) * n], n, out);

@@ -227,3 +227,13 @@ TEST_F(SkeletonNode, FaceSwapChangesWhatIsDrawn) {
   EXPECT_EQ(probe.at(50, 45), Color4B(255, 0, 0, 255));
   EXPECT_EQ(probe.at(64, 80), Color4B(0, 0, 255, 255));
 }
+
+TEST_F(SkeletonNode, MirroredSkeletonsDrawToo) {
+  // Flipped both ways, as jobs mirror their characters.
+  SkeletonAnimation* s = hero({64, 100});
+  s->setScale(-1, -1);
+  Probe probe;
+  probe.draw(scene);
+  EXPECT_EQ(probe.at(50, 90), Color4B(255, 0, 0, 255));  // body, now below the node
+  EXPECT_EQ(probe.at(64, 60), Color4B(0, 255, 0, 255));  // face, 40 below the node
+}
