@@ -40,7 +40,7 @@ struct EventData {
 // Everything one skeleton file describes; skeleton instances pose it.
 class SkeletonData {
  public:
-  std::string hash, version;
+  std::string hash;
   float width = 0, height = 0;
   std::vector<BoneData> bones;
   std::vector<SlotData> slots;

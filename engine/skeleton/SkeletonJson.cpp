@@ -456,7 +456,6 @@ std::unique_ptr<SkeletonData> Reader::read(const Value& root) {
   auto data = std::make_unique<SkeletonData>();
   if (const Value* skeleton = object(root, "skeleton")) {
     data->hash = text(*skeleton, "hash");
-    data->version = text(*skeleton, "spine");
     data->width = number(*skeleton, "width", 0) * _scale;
     data->height = number(*skeleton, "height", 0) * _scale;
   }
