@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+
+#include "engine/scene/MenuItem.h"
+
+// A button from one picture file; pressed, the same picture grows by 10 % about the
+// button's centre.
+class ScaleMenuItem : public engine::MenuItemImage {
+ public:
+  // A picture that cannot be loaded gives a button with no look that takes no taps.
+  static ScaleMenuItem* create(const std::string& fileName, const Callback& callback);
+};

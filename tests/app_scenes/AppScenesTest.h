@@ -1,0 +1,34 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include "app/Util.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/SimpleAudioEngine.h"
+#include "engine/platform/KeyValueStore.h"
+#include "support/GameTest.h"
+
+// A fresh start of the game: the harness's reset engine, and no shared state yet.
+class AppScenesTest : public engine_test::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    engine::SimpleAudioEngine::end();
+    engine::AudioEngine::end();
+    Util::destroyInstance();
+  }
+
+  void TearDown() override {
+    GameTest::TearDown();
+    engine::SimpleAudioEngine::end();
+    engine::AudioEngine::end();
+    Util::destroyInstance();
+  }
+
+  static engine::KeyValueStore& store() { return engine::KeyValueStore::getInstance(); }
+
+  // What a previous run left in the store, before Util reads it.
+  static void storeBool(const char* key, bool value) {
+    store().setBoolForKey(key, value);
+    store().flush();
+  }
+};
