@@ -1,0 +1,41 @@
+#include "app/AppDelegate.h"
+
+#include "app/LogoScene.h"
+#include "engine/app/Director.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/SimpleAudioEngine.h"
+
+namespace {
+constexpr float kDesignWidth = 1024;
+constexpr float kDesignHeight = 614;
+constexpr double kFrameSeconds = 1.0 / 60;
+}  // namespace
+
+// The canvas is RGBA8 with a stencil of its own and the Director always stretches the
+// design area over the whole frame, so there is no surface or fit policy to ask for.
+bool AppDelegate::applicationDidFinishLaunching() {
+  engine::Director* director = engine::Director::getInstance();
+  setAnimationInterval(kFrameSeconds);
+  director->setDesignResolutionSize(kDesignWidth, kDesignHeight);
+  director->runWithScene(LogoScene::createScene());
+  return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+  engine::Director* director = engine::Director::getInstance();
+  director->pause();
+  director->stopAnimation();
+  engine::SimpleAudioEngine::getInstance().pauseBackgroundMusic();
+  // All sound pauses, whichever player started it.
+  engine::SimpleAudioEngine::getInstance().pauseAllEffects();
+  engine::AudioEngine::pauseAll();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+  engine::Director* director = engine::Director::getInstance();
+  director->startAnimation();
+  director->resume();
+  engine::SimpleAudioEngine::getInstance().resumeBackgroundMusic();
+  engine::SimpleAudioEngine::getInstance().resumeAllEffects();
+  engine::AudioEngine::resumeAll();
+}

@@ -1,0 +1,46 @@
+#include "app/SceneFactory.h"
+
+#include <iterator>
+
+#include "app/Util.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+
+using SceneCreator = engine::Scene* (*)();
+
+// By E_GAME; a job's entry is its scene's createScene once that job is in the game.
+constexpr SceneCreator kGameScenes[] = {
+    nullptr,  // GAME_FIRE
+    nullptr,  // GAME_POLICE
+    nullptr,  // GAME_DELIVERY
+    nullptr,  // GAME_CARPENTER
+    nullptr,  // GAME_PAINTER
+    nullptr,  // GAME_FARMER
+    nullptr,  // GAME_TEACHER
+    nullptr,  // GAME_DENTIST
+    nullptr,  // GAME_MECHANIC
+    nullptr,  // GAME_TRAIN
+};
+static_assert(std::size(kGameScenes) == GAME_TRAIN + 1, "one entry per job");
+
+// Holds the place of the consent scene until it is in the game: an empty screen.
+class PrivacyPopupStandIn : public engine::Layer {
+ public:
+  static engine::Scene* createScene() {
+    engine::Scene* scene = engine::Scene::create();
+    if (PrivacyPopupStandIn* layer = engine::createNode<PrivacyPopupStandIn>()) scene->addChild(layer);
+    return scene;
+  }
+};
+
+}  // namespace
+
+engine::Scene* createPrivacyScene() { return PrivacyPopupStandIn::createScene(); }
+
+engine::Scene* createGameScene(int game) {
+  if (game < 0 || game >= static_cast<int>(std::size(kGameScenes))) return nullptr;
+  SceneCreator create = kGameScenes[game];
+  return create ? create() : nullptr;
+}
