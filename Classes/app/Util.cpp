@@ -11,6 +11,9 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 
 Util* Util::s_player = nullptr;
 
@@ -174,6 +177,27 @@ std::string Util::getFacePath(int n) {
   std::snprintf(file, sizeof file, "face0_%d.png", n);
   std::string written = engine::FileUtils::getInstance().getWritablePath() + file;
   return engine::FileUtils::getInstance().isFileExist(written) ? written : std::string(file);
+}
+
+bool Util::changeSpineFace(engine::SkeletonAnimation* skeleton, int set, int picture,
+                           std::string slotName) {
+  char file[64];
+  std::snprintf(file, sizeof file, "face%d_%d.png", set, picture);
+  engine::log("changeSpineFace facePath === %s", file);
+  engine::Slot* slot = skeleton ? skeleton->findSlot(slotName) : nullptr;
+  if (slot == nullptr) return false;
+  engine::log("changeSpineFace attachmentName === %s", slot->getAttachmentName().c_str());
+  engine::Attachment* shown = slot->getAttachment();
+  // Nothing shown, or nothing to lay a picture on: leave the slot as it is.
+  if (shown == nullptr || shown->getType() != engine::Attachment::Type::Region) return false;
+  engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage(file);
+  if (texture == nullptr) return false;
+  auto* region = static_cast<engine::RegionAttachment*>(shown);
+  region->setTexture(texture);
+  // The whole picture covers the region, corners in the runtime's order.
+  const float uvs[8] = {1, 1, 0, 1, 0, 0, 1, 0};
+  region->setUVs(uvs);
+  return true;
 }
 
 void Util::initFaceData() {

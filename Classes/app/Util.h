@@ -96,6 +96,8 @@ class Util {
   // The signed last byte of a face picture; 0 for a file that is missing or empty.
   static float readFaceOffset(const std::string& file);
   static std::string getFacePath(int n);
+  // Lays "face%d_%d.png" on the slot's region attachment. False, with nothing changed, when
+  // the slot is missing, shows no region attachment or the picture cannot be loaded.
   static bool changeSpineFace(engine::SkeletonAnimation* skeleton, int set, int picture,
                               std::string slotName);
   void initFaceData();

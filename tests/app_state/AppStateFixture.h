@@ -7,25 +7,26 @@
 
 #include "app/Util.h"
 #include "engine/audio/SimpleAudioEngine.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "host/Activity.h"
+#include "support/GameTest.h"
 
-// A fresh process as far as the shared state goes: empty store, empty writable folder,
-// an asset folder of the test's own, no host, no Util yet.
-class AppStateTest : public ::testing::Test {
+// A fresh start as far as the shared state goes: the harness's empty store and writable
+// folder, an asset folder of the test's own before the app_state fixtures, no host, no
+// Util yet.
+class AppStateTest : public engine_test::GameTest {
  protected:
+  AppStateTest() : GameTest(TEST_FIXTURES_DIR "/app_state") {}
+
   void SetUp() override {
+    GameTest::SetUp();
     char pattern[] = "/tmp/app_state_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root_ = pattern;
     std::filesystem::create_directories(assets());
-    engine::FileUtils::getInstance().setWritablePath(writable());
-    engine::FileUtils::getInstance().setSearchPaths({assets()});
-    engine::KeyValueStore::getInstance().purgeForTests();
-    engine::MainThreadQueue::getInstance().clear();
+    engine::FileUtils::getInstance().setSearchPaths({assets(), assetDir()});
     engine::SimpleAudioEngine::end();
     host::setActivity(nullptr);
     Util::destroyInstance();
@@ -34,15 +35,13 @@ class AppStateTest : public ::testing::Test {
   void TearDown() override {
     Util::destroyInstance();
     host::setActivity(nullptr);
-    engine::MainThreadQueue::getInstance().clear();
-    engine::AutoreleasePool::getInstance().clear();
-    engine::KeyValueStore::getInstance().purgeForTests();
+    GameTest::TearDown();
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
   }
 
   std::string assets() const { return root_ + "/assets/"; }
-  std::string writable() const { return root_ + "/writable/"; }
+  std::string writable() const { return writableDir(); }
 
   static void writeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());

@@ -141,21 +141,21 @@ TEST_F(HostBridgeTest, CountryIsAskedUntilTheHostGivesOneThenCached) {
 TEST_F(HostBridgeTest, UpdateEndsTheGameWithOrWithoutTheHostMethod) {
   host::TestHost testHost;
   testHost.install();
-  std::vector<std::string> order;
-  testHost.onCall(host::kForceUpdateApp.name, [&order](const host::Value&) { order.push_back("store"); });
-  engine::Director::getInstance()->setExitHook([&order] { order.push_back("end"); });
+  int endsBeforeStore = -1;
+  testHost.onCall(host::kForceUpdateApp.name, [&](const host::Value&) { endsBeforeStore = exitCalls(); });
 
   Util::getInstance()->updateApp();
-  EXPECT_EQ(order, (std::vector<std::string>{"store", "end"}));
+  EXPECT_EQ(endsBeforeStore, 0);  // the store page first, then the end
+  EXPECT_EQ(exitCalls(), 1);
 
   testHost.drop(host::kForceUpdateApp.name);
   Util::getInstance()->updateApp();
-  EXPECT_EQ(order, (std::vector<std::string>{"store", "end", "end"}));
+  EXPECT_EQ(exitCalls(), 2);
 
   testHost.uninstall();
   Util::getInstance()->updateApp();
-  EXPECT_EQ(order.size(), 4u);
-  engine::Director::getInstance()->setExitHook(nullptr);
+  EXPECT_EQ(exitCalls(), 3);
+  EXPECT_EQ(testHost.countOf(host::kForceUpdateApp.name), 1);
 }
 
 MainScene* resumedMenu = nullptr;
