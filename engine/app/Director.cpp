@@ -152,7 +152,6 @@ bool Director::isTransitioning() const {
 }
 
 void Director::setNextScene() {
-  bool leavingTransition = _runningScene && _runningScene->isTransition();
   bool enteringTransition = _nextScene->isTransition();
   RefPtr<Scene> old = _runningScene;
   _runningScene = std::move(_nextScene);
@@ -161,7 +160,9 @@ void Director::setNextScene() {
     old->onExit();
     if (_sendCleanupToScene) old->cleanup();
   }
-  if (!leavingTransition) {
+  // A transition has entered its incoming scene already; any other scene, including one
+  // that replaces a transition before it ends, enters here.
+  if (!_runningScene->isRunning()) {
     _runningScene->onEnter();
     _runningScene->onEnterTransitionDidFinish();
   }
