@@ -20,7 +20,10 @@ struct DesktopHostOptions {
   bool openPages = false;
   std::string browser = "xdg-open";
   std::string storePagePrefix = "https://apps.example.com/details?id=";
-  // How the app goes to the background and back; the runner hands over the Director's.
+  // How the app goes to the background and back; the runner hands over its own. A store
+  // page calls enterBackground on the next tick and queues enterForeground behind it; a
+  // Director stopped in the background runs no queue, so such a runner brings the app
+  // back itself and the queued call then finds it in the foreground already.
   std::function<void()> enterBackground;
   std::function<void()> enterForeground;
 
