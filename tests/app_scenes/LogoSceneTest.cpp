@@ -4,6 +4,7 @@
 #include "app/HostBridge.h"
 #include "app/LogoScene.h"
 #include "app/MainScene.h"
+#include "app/SceneFactory.h"
 #include "app_scenes/AppScenesTest.h"
 #include "engine/audio/RecordingAudioDevice.h"
 #include "engine/scene/Sprite.h"
@@ -15,9 +16,12 @@ class LogoSceneTest : public AppScenesTest {
   bool logoShown() const { return !findAll<LogoScene>().empty(); }
   bool menuShown() const { return !findAll<MainScene>().empty(); }
 
+  static bool endsWith(const std::string& file, const std::string& name) {
+    return file.size() >= name.size() && file.compare(file.size() - name.size(), name.size(), name) == 0;
+  }
   static bool holds(const std::vector<std::string>& files, const std::string& name) {
     for (const std::string& f : files)
-      if (f.size() >= name.size() && f.compare(f.size() - name.size(), name.size(), name) == 0) return true;
+      if (endsWith(f, name)) return true;
     return false;
   }
 };
@@ -144,8 +148,15 @@ TEST_F(LogoSceneTest, BackgroundDuringTheSplashHoldsEverythingWhereItStood) {
   advance(0.3f);
   EXPECT_TRUE(menuShown());
   int titles = 0;
-  for (const std::string& file : soundFiles()) titles += holds({file}, "title.mp3") ? 1 : 0;
+  for (const std::string& file : soundFiles()) titles += file == "title.mp3" || endsWith(file, "/title.mp3") ? 1 : 0;
   EXPECT_EQ(titles, 1);
+}
+
+TEST_F(LogoSceneTest, JobNumbersOutsideTheTableHaveNoSceneAndTheMenuStays) {
+  for (int game : {-1, GAME_TRAIN + 1, 1000}) EXPECT_EQ(createGameScene(game), nullptr) << game;
+  engine::Scene* consent = createPrivacyScene();
+  ASSERT_NE(consent, nullptr);
+  EXPECT_FALSE(consent->getChildren().empty());
 }
 
 }  // namespace
