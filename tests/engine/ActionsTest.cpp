@@ -9,6 +9,11 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/actions/Animate.h"
+#include "engine/render/Animation.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/Layer.h"
 #include "support/GameTest.h"
 
@@ -290,6 +295,70 @@ TEST_F(ActionsTest, MissingInnerActionsAreLoggedNotFollowed) {
   tick();
   EXPECT_EQ(calls, "a");
   EXPECT_TRUE(logged("missing action"));
+}
+
+}  // namespace
+
+namespace {
+
+class AnimateTest : public engine_test::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    scene = runScene(Scene::create());
+    std::vector<uint32_t> pixels(64 * 16, 0xffffffffu);
+    texture = Texture2D::create();
+    texture->initWithData(pixels.data(), pixels.size() * 4, 64, 16);
+    for (int i = 0; i < 4; ++i)
+      frames.push_back(SpriteFrame::createWithTexture(texture.get(), Rect(16.0f * float(i), 0, 16, 16)));
+  }
+  int shownFrame(Sprite* sprite) const {
+    for (size_t i = 0; i < frames.size(); ++i)
+      if (sprite->isFrameDisplayed(frames[i].get())) return static_cast<int>(i);
+    return -1;
+  }
+  Scene* scene = nullptr;
+  RefPtr<Texture2D> texture;
+  std::vector<RefPtr<SpriteFrame>> frames;
+};
+
+TEST_F(AnimateTest, FramesFollowTheirDelaysForEveryLoopAndEndOnTheLast) {
+  Animation* animation = Animation::createWithSpriteFrames({frames[0].get(), frames[1].get(), frames[2].get()}, 0.1f, 2);
+  Sprite* sprite = Sprite::createWithSpriteFrame(frames[3].get());
+  scene->addChild(sprite);
+  sprite->runAction(Animate::create(animation));
+  std::vector<int> seen;
+  for (int i = 0; i < 40; ++i) {
+    tick();
+    if (seen.empty() || seen.back() != shownFrame(sprite)) seen.push_back(shownFrame(sprite));
+  }
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 0, 1, 2}));
+  EXPECT_EQ(sprite->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(AnimateTest, RestoringTheOriginalFrameAndRunningForEver) {
+  Animation* animation = Animation::createWithSpriteFrames({frames[0].get(), frames[1].get()}, 0.25f, 1);
+  animation->setRestoreOriginalFrame(true);
+  Sprite* sprite = Sprite::createWithSpriteFrame(frames[3].get());
+  scene->addChild(sprite);
+  sprite->runAction(Animate::create(animation));
+  advance(0.3f);
+  EXPECT_EQ(shownFrame(sprite), 1);
+  advance(0.3f);
+  EXPECT_EQ(shownFrame(sprite), 3);
+
+  Animation* walk = Animation::createWithSpriteFrames({frames[0].get(), frames[1].get()}, 0.25f, 1);
+  Action* forever = sprite->runAction(RepeatForever::create(Animate::create(walk)));
+  forever->setTag(0);
+  advance(1.1f);  // four and a bit frames
+  EXPECT_EQ(shownFrame(sprite), 0);
+  sprite->stopActionByTag(0);
+
+  Node* notASprite = Node::create();
+  scene->addChild(notASprite);
+  notASprite->runAction(Animate::create(Animation::createWithSpriteFrames({frames[0].get()}, 0.1f)));
+  advance(1);
+  EXPECT_TRUE(logged("not a sprite"));
 }
 
 }  // namespace
