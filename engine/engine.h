@@ -58,6 +58,13 @@
 #include "engine/scene/TransitionPageTurn.h"
 #include "engine/scene/TransitionScene.h"
 
+#include "engine/skeleton/SkeletonAnimation.h"
+
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsScene.h"
+#include "engine/physics/PhysicsShape.h"
+#include "engine/physics/PhysicsWorld.h"
+
 #include "engine/audio/Audio.h"
 
 #include "engine/net/Downloader.h"
