@@ -173,7 +173,9 @@ void Director::setNextScene() {
 void Director::tick(float dt) {
   if (!_animating) return;
   MainThreadQueue::getInstance().runPending();
-  if (_nextScene) setNextScene();
+  // A scene coming from a transition may have been drawn through another transform.
+  bool sceneChanged = _nextScene != nullptr;
+  if (sceneChanged) setNextScene();
   if (!_paused) {
     if (_nextDeltaZero) {
       dt = 0;
@@ -184,7 +186,7 @@ void Director::tick(float dt) {
     updateAudio(_deltaTime);
   }
   _frameRenderer->clear(Color4B(0, 0, 0, 255));
-  if (_runningScene) _runningScene->visit(_frameRenderer.get(), AffineTransform::IDENTITY, false);
+  if (_runningScene) _runningScene->visit(_frameRenderer.get(), AffineTransform::IDENTITY, sceneChanged);
   _frameRenderer->flush();
   AutoreleasePool::getInstance().clear();
   ++_totalFrames;

@@ -18,8 +18,8 @@ class Texture2D;
 // times a number drawn uniformly from [-1, 1], from the system's own seeded generator,
 // so a run is the same every time and the game's rand() is left alone.
 //
-// Angles are in degrees counter-clockwise from +x, as directions are in the common
-// engines; spins turn clockwise, like node rotations.
+// Directions are in degrees counter-clockwise from +x (90 is up); spins turn clockwise,
+// like node rotations.
 class ParticleSystem : public Node {
  public:
   // Where particles live once emitted: FREE in the world (they stay where they were

@@ -3,7 +3,9 @@
 
 namespace engine {
 
-// Ready-made emitters with the customary settings; each emits for ever.
+// Ready-made emitters; each emits for ever from a place in the window, which the game
+// usually moves it from.
+
 // A warm glow: 350 additive particles from the middle of the window in every direction.
 class ParticleSun : public ParticleSystemQuad {
  public:

@@ -227,7 +227,7 @@ TEST_F(ParticleSystemTest, GravityPullsAndSpeedCarries) {
   EXPECT_NEAR(moved.y, -60, 4);  // half of g t^2, stepped per frame
 }
 
-// The presets' customary settings, and the window-relative places they start from.
+// The presets' settings, and the places in the window they start from.
 struct PresetCase {
   const char* name;
   ParticleSystemQuad* (*make)();
@@ -249,7 +249,7 @@ const PresetCase kPresets[] = {
 
 class PresetTest : public ParticleSystemTest, public ::testing::WithParamInterface<PresetCase> {};
 
-TEST_P(PresetTest, CustomarySettings) {
+TEST_P(PresetTest, StartsWithItsOwnSettings) {
   const PresetCase& c = GetParam();
   ParticleSystemQuad* p = c.make();
   ASSERT_NE(p, nullptr);

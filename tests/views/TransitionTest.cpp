@@ -252,6 +252,20 @@ TEST_F(TransitionTest, TransitionDuringATransitionTakesOver) {
   EXPECT_FALSE(director()->isTransitioning());
 }
 
+// Pushed through a page turn, the old page lives on below and comes back whole.
+TEST_F(TransitionTest, PushedThroughATurnThePageBelowComesBackWhole) {
+  RefPtr<Page> a = showA();
+  director()->pushScene(TransitionPageTurn::create(1.0f, page("B", kBlue), false));
+  advance(1.1f);
+  EXPECT_EQ(count("A.cleanup"), 0) << "kept for the pop";
+  EXPECT_EQ(count("A.onExit"), 1);
+  director()->popScene();
+  tick();
+  EXPECT_EQ(runningScene(), a.get());
+  EXPECT_TRUE(isColor(pixelAt(100, 307), kRed));
+  EXPECT_TRUE(isColor(pixelAt(1000, 307), kRed)) << "drawn at full width again";
+}
+
 TEST_F(TransitionTest, BadIncomingSceneIsRefused) {
   Page* a = showA();
   EXPECT_EQ(TransitionFade::create(1.0f, nullptr), nullptr);
