@@ -55,10 +55,6 @@ bool ScrollView::initWithViewSize(const Size& viewSize, Node* container) {
   return true;
 }
 
-ScrollView::~ScrollView() {
-  if (_touchListener) _eventDispatcher->removeEventListener(_touchListener);
-}
-
 // --- Content
 
 void ScrollView::setContainer(Node* container) {

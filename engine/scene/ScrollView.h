@@ -34,7 +34,6 @@ class ScrollView : public Layer {
   static ScrollView* create(const Size& viewSize, Node* container = nullptr);
   bool init() override;
   virtual bool initWithViewSize(const Size& viewSize, Node* container = nullptr);
-  ~ScrollView() override;
 
   // --- Content
   void setContainer(Node* container);
