@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+// What the command line of jobsgame asks for.
+struct RunnerOptions {
+  std::string assetsDir;     // empty: the pack beside the build
+  std::string writableDir;   // empty: the user's data folder
+  std::string serviceHost;   // "host:port"; empty leaves the stored one
+  bool offline = false;
+  int story = 0;             // 0: none asked for
+  bool headless = false;
+  double seconds = 0;
+  std::string inputFile;
+  std::string shotsDir;
+  bool help = false;
+
+  // False with `error` set when the line cannot be used.
+  static bool parse(int argc, const char* const* argv, RunnerOptions& options, std::string& error);
+  static const char* usage();
+};
+
+// "name:port" with a plain host name or IPv4 address and a port of 1 to 65535.
+bool isServiceAddress(const std::string& text);

@@ -1,0 +1,327 @@
+// Runs the built jobsgame headless, as a process, against the demo pack and an in-process
+// demo service, and looks at the screenshots and the settings it leaves behind.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/platform/KeyValueStore.h"
+#include "engine/render/Image.h"
+#include "tools/demo-service/DemoService.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kRunTimeLimitSeconds = 120;
+
+struct RunResult {
+  int status = -1;  // exit status, or -1 when it did not exit by itself
+  std::string output;
+};
+
+struct Rgba {
+  int r = 0, g = 0, b = 0, a = 0;
+};
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class RunnerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "jobsgame-e2e-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    _root = pattern;
+    _writable = _root / "writable";
+    _shots = _root / "shots";
+    fs::create_directories(_writable);
+    ASSERT_TRUE(_service.setScenario("quiet"));
+    _service.setServerTime(1.0e12);
+    ASSERT_TRUE(_service.start(0));
+  }
+
+  void TearDown() override {
+    _service.stop();
+    engine::KeyValueStore::getInstance().purgeForTests();
+    std::error_code ignored;
+    fs::remove_all(_root, ignored);
+  }
+
+  std::string serviceAddress() const { return "127.0.0.1:" + std::to_string(_service.port()); }
+
+  fs::path writeInput(const std::string& text, const std::string& name = "input.txt") {
+    fs::path path = _root / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  // The store file the game reads, changed from this process before a run.
+  void storeBool(const std::string& key, bool value) {
+    engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
+    store.purgeForTests();
+    store.setStoreFile((_writable / engine::KeyValueStore::kFileName).string());
+    store.setBoolForKey(key, value);
+    ASSERT_TRUE(store.flush());
+    store.purgeForTests();
+  }
+
+  engine::KeyValueStore& storeAfterRun() {
+    engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
+    store.purgeForTests();
+    store.setStoreFile((_writable / engine::KeyValueStore::kFileName).string());
+    return store;
+  }
+
+  // Starts jobsgame with these arguments (no shell) and waits for it to exit.
+  RunResult run(const std::vector<std::string>& arguments) {
+    RunResult result;
+    fs::path log = _root / "output.txt";
+    std::vector<std::string> words = {JOBSGAME_PATH};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t child = 0;
+    int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot start " << JOBSGAME_PATH;
+      return result;
+    }
+
+    auto deadline = std::chrono::steady_clock::now() +
+                    std::chrono::duration<double>(kRunTimeLimitSeconds);
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        ADD_FAILURE() << "jobsgame did not exit within " << kRunTimeLimitSeconds << " s";
+        result.output = readFile(log);
+        return result;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    result.output = readFile(log);
+    return result;
+  }
+
+  RunResult runHeadless(double seconds, const std::string& input,
+                        const std::vector<std::string>& more = {}) {
+    std::vector<std::string> arguments = {
+        "--headless", "--seconds", std::to_string(seconds), "--assets", DEMO_ASSETS_DIR,
+        "--writable", _writable.string(), "--service", serviceAddress(),
+        "--input", writeInput(input).string(), "--shots", _shots.string()};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return run(arguments);
+  }
+
+  engine::Image shot(const std::string& name) {
+    engine::Image image;
+    fs::path path = _shots / (name + ".png");
+    EXPECT_TRUE(fs::exists(path)) << path;
+    EXPECT_TRUE(image.initWithImageFile(path.string())) << path;
+    return image;
+  }
+
+  static Rgba pixel(const engine::Image& image, int x, int y) {
+    Rgba p;
+    if (x < 0 || y < 0 || x >= image.getWidth() || y >= image.getHeight()) return p;
+    const uint8_t* at = image.getData() + (static_cast<size_t>(y) * image.getWidth() + x) * 4;
+    return {at[0], at[1], at[2], at[3]};
+  }
+
+  static bool near(const Rgba& a, const Rgba& b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
+  }
+
+  fs::path _root, _writable, _shots;
+  demo::DemoService _service;
+};
+
+// Frame pixels (origin top-left) where the logo picture and the menu are compared.
+constexpr int kProbes[][2] = {{20, 20}, {512, 307}, {1000, 600}, {300, 500}};
+
+TEST_F(RunnerTest, FirstRunShowsTheLogoThenTheFirstRunBranch) {
+  RunResult result = runHeadless(4.0, "# the splash lasts 2.5 s\n1.5 shot logo\n3.5 shot after\n");
+  ASSERT_EQ(result.status, 0) << result.output;
+
+  engine::Image logo = shot("logo");
+  engine::Image after = shot("after");
+  ASSERT_EQ(logo.getWidth(), 1024);
+  ASSERT_EQ(logo.getHeight(), 614);
+  engine::Image picture;
+  ASSERT_TRUE(picture.initWithImageFile(std::string(DEMO_ASSETS_DIR) + "/main.jpg"));
+  bool changed = false;
+  for (const auto& probe : kProbes) {
+    EXPECT_TRUE(near(pixel(logo, probe[0], probe[1]), pixel(picture, probe[0], probe[1]), 8))
+        << "the logo screen shows main.jpg at " << probe[0] << "," << probe[1];
+    changed |= !near(pixel(logo, probe[0], probe[1]), pixel(after, probe[0], probe[1]), 8);
+  }
+  EXPECT_TRUE(changed) << "the logo is still up after the splash";
+
+  engine::KeyValueStore& store = storeAfterRun();
+  EXPECT_FALSE(store.getBoolForKey("isCheckPrivacy", false));
+  EXPECT_EQ(store.getIntegerForKey("is_korean", -1), 0);
+  EXPECT_EQ(store.getStringForKey("service_host"), serviceAddress());
+}
+
+TEST_F(RunnerTest, WithTheConsentStoredTheMenuFollowsAndRunsRepeat) {
+  storeBool("isCheckPrivacy", true);
+  const std::string input = "1.5 shot logo\n4.0 shot menu\n";
+  RunResult first = runHeadless(4.0, input);
+  ASSERT_EQ(first.status, 0) << first.output;
+
+  engine::Image logo = shot("logo");
+  engine::Image menu = shot("menu");
+  bool changed = false;
+  for (const auto& probe : kProbes) {
+    changed |= !near(pixel(logo, probe[0], probe[1]), pixel(menu, probe[0], probe[1]), 8);
+  }
+  EXPECT_TRUE(changed) << "the menu looks like the logo";
+
+  // The clock waits for the service's answer, so a second run draws the same frames.
+  std::string firstMenu = readFile(_shots / "menu.png");
+  fs::remove_all(_shots);
+  RunResult second = runHeadless(4.0, input);
+  ASSERT_EQ(second.status, 0) << second.output;
+  EXPECT_TRUE(readFile(_shots / "menu.png") == firstMenu) << "two runs drew different menus";
+}
+
+// Taps come in design points from the bottom left: one on the character under the finger
+// changes that character only.
+TEST_F(RunnerTest, ATapReachesTheMenuCharacterUnderIt) {
+  storeBool("isCheckPrivacy", true);
+  // At 3 s the menu has scrolled 0.5 s, and the second job character stands at x 630.
+  RunResult tapped = runHeadless(3.5, "3.0 tap 630 560\n3.5 shot tapped\n", {"--offline"});
+  ASSERT_EQ(tapped.status, 0) << tapped.output;
+  RunResult untouched = runHeadless(3.5, "3.5 shot untouched\n", {"--offline"});
+  ASSERT_EQ(untouched.status, 0) << untouched.output;
+
+  engine::Image a = shot("tapped");
+  engine::Image b = shot("untouched");
+  ASSERT_EQ(a.getDataLen(), b.getDataLen());
+  int left = a.getWidth(), right = -1, top = a.getHeight(), bottom = -1;
+  for (int y = 0; y < a.getHeight(); ++y) {
+    for (int x = 0; x < a.getWidth(); ++x) {
+      if (near(pixel(a, x, y), pixel(b, x, y), 0)) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  ASSERT_GE(right, 0) << "the tap changed nothing";
+  // The character has scrolled on to about x 527 by the shot; it stands at the top.
+  EXPECT_GE(left, 330);
+  EXPECT_LE(right, 730);
+  EXPECT_LE(bottom, 307) << "rows from the top " << top << " to " << bottom;
+}
+
+TEST_F(RunnerTest, OfflineTheMenuNeverCallsTheService) {
+  storeBool("isCheckPrivacy", true);
+  RunResult result = runHeadless(3.5, "3.5 shot menu\n", {"--offline"});
+  ASSERT_EQ(result.status, 0) << result.output;
+  EXPECT_TRUE(fs::exists(_shots / "menu.png"));
+  EXPECT_EQ(_service.requests().size(), 0u);
+}
+
+TEST_F(RunnerTest, TheSplashWaitsInTheBackground) {
+  // 0.5 s of splash, 3 s away, then 1 s more: still the logo, now fully shown.
+  RunResult result =
+      runHeadless(4.5, "0.5 background\n3.5 foreground\n4.5 shot back\n");
+  ASSERT_EQ(result.status, 0) << result.output;
+  engine::Image back = shot("back");
+  engine::Image picture;
+  ASSERT_TRUE(picture.initWithImageFile(std::string(DEMO_ASSETS_DIR) + "/main.jpg"));
+  for (const auto& probe : kProbes) {
+    EXPECT_TRUE(near(pixel(back, probe[0], probe[1]), pixel(picture, probe[0], probe[1]), 8))
+        << "not the logo at " << probe[0] << "," << probe[1];
+  }
+}
+
+TEST_F(RunnerTest, ABadInputLineIsNamedAndRefused) {
+  struct Case {
+    const char* input;
+    int line;
+  };
+  const Case cases[] = {
+      {"1 tap 10\n", 1},
+      {"# fine\n\n1 tap 10 20 30\n", 3},
+      {"x tap 1 2\n", 1},
+      {"-1 tap 1 2\n", 1},
+      {"1 jump 1 2\n", 1},
+      {"1 tap nan 2\n", 1},
+      {"2 shot a\n1 shot b\n", 2},
+      {"1 up 3 4\n", 1},
+      {"1 down 3 4\n2 down 3 4\n", 2},
+      {"1 key home\n", 1},
+      {"1 shot ../escape\n", 1},
+      {"1 shot dir/name\n", 1},
+      {"1 shot ..\n", 1},
+      {"1 background now\n", 1},
+  };
+  for (const Case& c : cases) {
+    RunResult result = runHeadless(1.0, c.input);
+    EXPECT_EQ(result.status, 2) << c.input << result.output;
+    std::string where = "input.txt:" + std::to_string(c.line) + ":";
+    EXPECT_NE(result.output.find(where), std::string::npos) << c.input << result.output;
+  }
+  EXPECT_FALSE(fs::exists(_root / "escape.png"));
+  EXPECT_EQ(_service.requests().size(), 0u) << "a refused file starts no game";
+}
+
+TEST_F(RunnerTest, ABadCommandLineIsRefused) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--headless"},
+      {"--seconds", "3"},
+      {"--headless", "--seconds", "0"},
+      {"--headless", "--seconds", "inf"},
+      {"--headless", "--seconds", "2", "--service", "nohost"},
+      {"--headless", "--seconds", "2", "--service", "a b:80"},
+      {"--headless", "--seconds", "2", "--service", "host:70000"},
+      {"--headless", "--seconds", "2", "--story", "x"},
+      {"--headless", "--seconds", "2", "--assets", (_root / "none").string()},
+      {"--headless", "--seconds", "2", "--input", (_root / "none.txt").string()},
+      {"--frobnicate"},
+      {"--writable"},
+  };
+  for (const auto& arguments : cases) {
+    RunResult result = run(arguments);
+    EXPECT_EQ(result.status, 2) << arguments[0] << " " << result.output;
+    EXPECT_NE(result.output.find("jobsgame: "), std::string::npos) << result.output;
+  }
+  // Shots asked for without a folder to put them in.
+  RunResult noShots = run({"--headless", "--seconds", "1", "--assets", DEMO_ASSETS_DIR,
+                           "--input", writeInput("0.5 shot a\n").string()});
+  EXPECT_EQ(noShots.status, 2) << noShots.output;
+}
+
+}  // namespace
