@@ -120,7 +120,9 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
 
 void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
   if (!node) return;
-  if (!_listeners.empty()) {
+  bool any = std::any_of(_listeners.begin(), _listeners.end(),
+                         [node](const RefPtr<EventListener>& l) { return l->_node == node; });
+  if (any) {
     std::vector<RefPtr<EventListener>> kept;
     std::vector<RefPtr<EventListener>> gone;
     for (auto& l : _listeners) {

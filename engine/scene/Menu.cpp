@@ -73,6 +73,11 @@ void Menu::removeChild(Node* child, bool cleanup) {
   Layer::removeChild(child, cleanup);
 }
 
+void Menu::removeAllChildrenWithCleanup(bool cleanup) {
+  dropSelection();
+  Layer::removeAllChildrenWithCleanup(cleanup);
+}
+
 void Menu::onExit() {
   dropSelection();
   Layer::onExit();

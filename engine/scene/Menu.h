@@ -38,6 +38,7 @@ class Menu : public Layer {
   void alignItemsHorizontallyWithPadding(float padding);
 
   void removeChild(Node* child, bool cleanup = true) override;
+  void removeAllChildrenWithCleanup(bool cleanup) override;
   void onExit() override;
 
  protected:

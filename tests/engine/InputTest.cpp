@@ -170,6 +170,23 @@ TEST_F(InputTest, AnItemIsSelectedWhilePressedAndActivatedOnReleaseInside) {
   EXPECT_EQ(events, "");
 }
 
+TEST_F(InputTest, AnItemTakenAwayWhilePressedIsForgotten) {
+  Menu* menu = menuAt(scene, 0);
+  button(menu, 200, 200, "ok");
+  touchDown(200, 200);
+  menu->removeAllChildren();
+  touchMove(210, 200);
+  touchUp(210, 200);
+  button(menu, 200, 200, "again");
+  touchDown(200, 200);
+  menu->getChildren()[0]->removeFromParent();
+  touchUp(200, 200);
+  EXPECT_EQ(events, "");
+  button(menu, 200, 200, "last");
+  tap(200, 200);
+  EXPECT_EQ(events, "last.tapped ");
+}
+
 TEST_F(InputTest, TheTopMostItemWins) {
   Menu* menu = menuAt(scene, 0);
   button(menu, 200, 200, "under");
