@@ -53,8 +53,8 @@ constexpr Verb kVerbs[] = {
 }  // namespace
 
 long long InputScript::frameOf(double seconds) {
-  // Times written in decimals (1/60 as 0.0167) land on the frame they mean.
-  return static_cast<long long>(std::ceil(seconds * kFramesPerSecond - 1e-3));
+  // A time a hair past a frame, as 1/60 written 0.0167, lands on that frame.
+  return static_cast<long long>(std::ceil(seconds * kFramesPerSecond - 0.01));
 }
 
 bool InputScript::isShotName(const std::string& name) {
