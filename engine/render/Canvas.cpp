@@ -18,11 +18,6 @@
 
 namespace engine {
 
-const CanvasBlend CanvasBlend::PREMULTIPLIED{Factor::ONE, Factor::ONE_MINUS_SRC_ALPHA};
-const CanvasBlend CanvasBlend::STRAIGHT{Factor::SRC_ALPHA, Factor::ONE_MINUS_SRC_ALPHA};
-const CanvasBlend CanvasBlend::ERASE{Factor::ZERO, Factor::ONE_MINUS_SRC_ALPHA};
-const CanvasBlend CanvasBlend::ADDITIVE{Factor::ONE, Factor::ONE};
-const CanvasBlend CanvasBlend::ADDITIVE_ALPHA{Factor::SRC_ALPHA, Factor::ONE};
 
 namespace {
 
@@ -127,7 +122,7 @@ bool Canvas::savePNG(const std::string& path) const {
 
 void Canvas::drawTriangles(const TextureView* texture, const CanvasVertex* vertices,
                            size_t vertexCount, const uint32_t* indices, size_t indexCount,
-                           CanvasBlend blend, Sampling sampling) {
+                           BlendFunc blend, Sampling sampling) {
   if (!indices) indexCount = vertexCount;
   if (!raster::checkDraw("canvas", texture, vertices, vertexCount, indices, indexCount)) return;
   prepareTriangles(texture, vertices, indices, indexCount, blend, sampling);
@@ -202,7 +197,7 @@ void Canvas::endStencil() {
 }
 
 void Canvas::prepareTriangles(const TextureView* texture, const CanvasVertex* vertices,
-                              const uint32_t* indices, size_t indexCount, CanvasBlend blend,
+                              const uint32_t* indices, size_t indexCount, BlendFunc blend,
                               Sampling sampling) {
   if (_pixels.empty() || indexCount < 3) return;
   raster::DrawSetup s;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/BlendFunc.h"
+
 namespace engine {
 
 class RenderQueue;
@@ -40,34 +42,6 @@ struct CanvasVertex {
   float x = 0, y = 0;                 // canvas pixels, x right, y down, (0,0) the top-left corner
   float u = 0, v = 0;                 // texture, v = 0 at the top row
   Rgba8 color{255, 255, 255, 255};    // multiplies the texel channel by channel; premultiplied
-};
-
-// result = source * src + destination * dst, per channel, clamped to 255. The factors are
-// in the order of the renderer's blend functions, so one maps onto the other directly.
-struct CanvasBlend {
-  enum class Factor : uint8_t {
-    ZERO,
-    ONE,
-    SRC_ALPHA,
-    ONE_MINUS_SRC_ALPHA,
-    DST_ALPHA,
-    ONE_MINUS_DST_ALPHA,
-    SRC_COLOR,
-    ONE_MINUS_SRC_COLOR,
-    DST_COLOR,
-    ONE_MINUS_DST_COLOR,
-  };
-  Factor src = Factor::ONE;
-  Factor dst = Factor::ONE_MINUS_SRC_ALPHA;
-
-  constexpr bool operator==(const CanvasBlend& o) const { return src == o.src && dst == o.dst; }
-  constexpr bool operator!=(const CanvasBlend& o) const { return !(*this == o); }
-
-  static const CanvasBlend PREMULTIPLIED;   // ONE, ONE_MINUS_SRC_ALPHA
-  static const CanvasBlend STRAIGHT;        // SRC_ALPHA, ONE_MINUS_SRC_ALPHA
-  static const CanvasBlend ERASE;           // ZERO, ONE_MINUS_SRC_ALPHA
-  static const CanvasBlend ADDITIVE;        // ONE, ONE
-  static const CanvasBlend ADDITIVE_ALPHA;  // SRC_ALPHA, ONE
 };
 
 enum class Sampling : uint8_t { Nearest, Bilinear };
@@ -113,7 +87,7 @@ class Canvas {
   // vertices three at a time. A bad view or an index past the vertices draws nothing.
   void drawTriangles(const TextureView* texture, const CanvasVertex* vertices, size_t vertexCount,
                      const uint32_t* indices, size_t indexCount,
-                     CanvasBlend blend = CanvasBlend::PREMULTIPLIED,
+                     BlendFunc blend = BlendFunc::ALPHA_PREMULTIPLIED,
                      Sampling sampling = Sampling::Bilinear);
 
   // Clip rectangles intersect with the ones under them.
@@ -152,7 +126,7 @@ class Canvas {
   void pushClipBox(const ClipRect& rect);
   void pushStencilLevel(float alphaThreshold);
   void prepareTriangles(const TextureView* texture, const CanvasVertex* vertices,
-                        const uint32_t* indices, size_t indexCount, CanvasBlend blend,
+                        const uint32_t* indices, size_t indexCount, BlendFunc blend,
                         Sampling sampling);
   void flush();
   void runBand(int rowBegin, int rowEnd) const;

@@ -55,33 +55,33 @@ inline uint32_t addSaturate(uint32_t a, uint32_t b) {
   return rb | ag << 8;
 }
 
-inline uint32_t factor(CanvasBlend::Factor f, uint32_t s, uint32_t sa, uint32_t d, uint32_t da) {
+inline uint32_t factor(BlendFunc::Factor f, uint32_t s, uint32_t sa, uint32_t d, uint32_t da) {
   switch (f) {
-    case CanvasBlend::Factor::ZERO: return 0;
-    case CanvasBlend::Factor::ONE: return 255;
-    case CanvasBlend::Factor::SRC_COLOR: return s;
-    case CanvasBlend::Factor::ONE_MINUS_SRC_COLOR: return 255 - s;
-    case CanvasBlend::Factor::SRC_ALPHA: return sa;
-    case CanvasBlend::Factor::ONE_MINUS_SRC_ALPHA: return 255 - sa;
-    case CanvasBlend::Factor::DST_COLOR: return d;
-    case CanvasBlend::Factor::ONE_MINUS_DST_COLOR: return 255 - d;
-    case CanvasBlend::Factor::DST_ALPHA: return da;
-    case CanvasBlend::Factor::ONE_MINUS_DST_ALPHA: return 255 - da;
+    case BlendFunc::Factor::ZERO: return 0;
+    case BlendFunc::Factor::ONE: return 255;
+    case BlendFunc::Factor::SRC_COLOR: return s;
+    case BlendFunc::Factor::ONE_MINUS_SRC_COLOR: return 255 - s;
+    case BlendFunc::Factor::SRC_ALPHA: return sa;
+    case BlendFunc::Factor::ONE_MINUS_SRC_ALPHA: return 255 - sa;
+    case BlendFunc::Factor::DST_COLOR: return d;
+    case BlendFunc::Factor::ONE_MINUS_DST_COLOR: return 255 - d;
+    case BlendFunc::Factor::DST_ALPHA: return da;
+    case BlendFunc::Factor::ONE_MINUS_DST_ALPHA: return 255 - da;
   }
   return 0;
 }
 
 enum class BlendKind { Over, Add, Erase, Generic };
 
-BlendKind kindOf(CanvasBlend f) {
-  if (f == CanvasBlend::PREMULTIPLIED) return BlendKind::Over;
-  if (f == CanvasBlend::ADDITIVE) return BlendKind::Add;
-  if (f == CanvasBlend::ERASE) return BlendKind::Erase;
+BlendKind kindOf(BlendFunc f) {
+  if (f == BlendFunc::ALPHA_PREMULTIPLIED) return BlendKind::Over;
+  if (f == BlendFunc::ADDITIVE_PREMULTIPLIED) return BlendKind::Add;
+  if (f == BlendFunc::ERASE) return BlendKind::Erase;
   return BlendKind::Generic;
 }
 
 template <BlendKind K>
-inline uint32_t blendPixel(uint32_t s, uint32_t d, CanvasBlend f) {
+inline uint32_t blendPixel(uint32_t s, uint32_t d, BlendFunc f) {
   if (K == BlendKind::Over) {
     uint32_t sa = s >> 24;
     if (sa == 255) return s;
@@ -106,7 +106,7 @@ inline uint32_t blendPixel(uint32_t s, uint32_t d, CanvasBlend f) {
 
 template <BlendKind K, bool Masked>
 void blendSpan(uint32_t* d, const uint32_t* s, int n, const uint8_t* st, uint8_t required,
-               uint8_t expected, CanvasBlend f) {
+               uint8_t expected, BlendFunc f) {
   for (int i = 0; i < n; ++i) {
     if (Masked && (st[i] & required) != expected) continue;
     d[i] = blendPixel<K>(s[i], d[i], f);
@@ -140,13 +140,13 @@ void overSpan(uint32_t* d, const uint32_t* s, int n) {
     __m128i out = _mm_adds_epu8(_mm_packus_epi16(tlo, thi), src);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
   }
-  for (; i < n; ++i) d[i] = blendPixel<BlendKind::Over>(s[i], d[i], CanvasBlend::PREMULTIPLIED);
+  for (; i < n; ++i) d[i] = blendPixel<BlendKind::Over>(s[i], d[i], BlendFunc::ALPHA_PREMULTIPLIED);
 }
 #endif
 
 template <bool Masked>
 void blendSpanAny(uint32_t* d, const uint32_t* s, int n, const uint8_t* st, uint8_t required,
-                  uint8_t expected, CanvasBlend f) {
+                  uint8_t expected, BlendFunc f) {
   switch (kindOf(f)) {
     case BlendKind::Over:
 #if defined(__SSE2__)

@@ -34,7 +34,7 @@ struct Prim {
   StencilMode stencil = StencilMode::Off;
   uint8_t stencilRequired = 0, stencilExpected = 0, stencilBit = 0;
   int alphaRef = -1;  // marks alpha > alphaRef
-  CanvasBlend blend;
+  BlendFunc blend;
   int x0 = 0, x1 = 0, y0 = 0, y1 = 0;  // pixels [x0, x1) x [y0, y1), within the clip
   TextureView tex;
   uint32_t color = 0xFFFFFFFFu;  // packed as in memory
@@ -64,7 +64,7 @@ struct ClipBounds {
 // Fills the fields a primitive takes from its draw; the caller sets the stencil ones.
 struct DrawSetup {
   const TextureView* texture = nullptr;
-  CanvasBlend blend;
+  BlendFunc blend;
   Sampling sampling = Sampling::Bilinear;
   ClipBounds clip;
   StencilMode stencil = StencilMode::Off;

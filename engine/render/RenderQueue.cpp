@@ -15,7 +15,7 @@ RenderQueue::Command& RenderQueue::push(CommandType type) {
 
 void RenderQueue::addTriangles(const TextureView* texture, const CanvasVertex* vertices,
                                size_t vertexCount, const uint32_t* indices, size_t indexCount,
-                               CanvasBlend blend, Sampling sampling,
+                               BlendFunc blend, Sampling sampling,
                                std::shared_ptr<const void> keepAlive) {
   if (!indices) indexCount = vertexCount;
   if (!raster::checkDraw("render queue", texture, vertices, vertexCount, indices, indexCount))
@@ -58,7 +58,7 @@ void RenderQueue::addTriangles(const TextureView* texture, const CanvasVertex* v
 }
 
 void RenderQueue::addQuad(const TextureView* texture, const CanvasVertex (&corners)[4],
-                          CanvasBlend blend, Sampling sampling,
+                          BlendFunc blend, Sampling sampling,
                           std::shared_ptr<const void> keepAlive) {
   static const uint32_t kQuad[6] = {0, 1, 2, 0, 2, 3};
   addTriangles(texture, corners, 4, kQuad, 6, blend, sampling, std::move(keepAlive));

@@ -30,7 +30,7 @@ class RenderQueue {
     CommandType type = CommandType::Triangles;
     bool textured = false;
     TextureView texture;
-    CanvasBlend blend;
+    BlendFunc blend;
     Sampling sampling = Sampling::Bilinear;
     uint32_t firstIndex = 0, indexCount = 0;  // into indices(), which point into vertices()
     ClipRect clip;
@@ -47,12 +47,12 @@ class RenderQueue {
   // and the draw dropped.
   void addTriangles(const TextureView* texture, const CanvasVertex* vertices, size_t vertexCount,
                     const uint32_t* indices, size_t indexCount,
-                    CanvasBlend blend = CanvasBlend::PREMULTIPLIED,
+                    BlendFunc blend = BlendFunc::ALPHA_PREMULTIPLIED,
                     Sampling sampling = Sampling::Bilinear,
                     std::shared_ptr<const void> keepAlive = nullptr);
   // Corners in order around the quad.
   void addQuad(const TextureView* texture, const CanvasVertex (&corners)[4],
-               CanvasBlend blend = CanvasBlend::PREMULTIPLIED, Sampling sampling = Sampling::Bilinear,
+               BlendFunc blend = BlendFunc::ALPHA_PREMULTIPLIED, Sampling sampling = Sampling::Bilinear,
                std::shared_ptr<const void> keepAlive = nullptr);
 
   void pushClip(const ClipRect& rect);

@@ -13,19 +13,6 @@
 
 namespace engine {
 
-const BlendFunc BlendFunc::ALPHA_PREMULTIPLIED{Factor::ONE, Factor::ONE_MINUS_SRC_ALPHA};
-const BlendFunc BlendFunc::ALPHA_NON_PREMULTIPLIED{Factor::SRC_ALPHA, Factor::ONE_MINUS_SRC_ALPHA};
-const BlendFunc BlendFunc::ADDITIVE{Factor::SRC_ALPHA, Factor::ONE};
-const BlendFunc BlendFunc::DISABLE{Factor::ONE, Factor::ZERO};
-const BlendFunc BlendFunc::ERASE{Factor::ZERO, Factor::ONE_MINUS_SRC_ALPHA};
-
-namespace {
-
-CanvasBlend toCanvas(const BlendFunc& b) {
-  return CanvasBlend{static_cast<CanvasBlend::Factor>(b.src), static_cast<CanvasBlend::Factor>(b.dst)};
-}
-
-}  // namespace
 
 struct Renderer::Impl {
   Impl(int w, int h) : canvas(w, h) {}
@@ -112,7 +99,7 @@ void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, size_t 
   const Sampling sampling = linearFilter ? Sampling::Bilinear : Sampling::Nearest;
   if (!texture) {
     m.queue.addTriangles(nullptr, m.vertices.data(), vertexCount, m.indices.data(), indexCount,
-                         toCanvas(blend), sampling);
+                         blend, sampling);
     return;
   }
   TextureView view;
@@ -121,7 +108,7 @@ void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, size_t 
   view.height = texture->getPixelsHigh();
   view.pitch = view.width * 4;
   m.queue.addTriangles(&view, m.vertices.data(), vertexCount, m.indices.data(), indexCount,
-                       toCanvas(blend), sampling, m.keepAlive(texture));
+                       blend, sampling, m.keepAlive(texture));
 }
 
 void Renderer::drawQuad(Texture2D* texture, const Vertex quad[4], const BlendFunc& blend,

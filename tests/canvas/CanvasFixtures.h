@@ -56,7 +56,7 @@ inline Quad quad(float x0, float y0, float x1, float y1, Rgba8 colour = {255, 25
 inline const uint32_t kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 
 inline void draw(engine::Canvas& canvas, const engine::TextureView* texture, const Quad& q,
-                 engine::CanvasBlend blend = engine::CanvasBlend::PREMULTIPLIED,
+                 engine::BlendFunc blend = engine::BlendFunc::ALPHA_PREMULTIPLIED,
                  engine::Sampling sampling = engine::Sampling::Bilinear) {
   canvas.drawTriangles(texture, q.corners, 4, kQuadIndices, 6, blend, sampling);
 }
@@ -92,7 +92,7 @@ struct Lcg {
 
 inline void addSprite(engine::RenderQueue& queue, const engine::TextureView& view, float cx,
                       float cy, float w, float h, float degrees, Rgba8 colour,
-                      engine::CanvasBlend blend = engine::CanvasBlend::PREMULTIPLIED,
+                      engine::BlendFunc blend = engine::BlendFunc::ALPHA_PREMULTIPLIED,
                       engine::Sampling sampling = engine::Sampling::Bilinear) {
   const float rad = degrees * float(M_PI) / 180.f, c = std::cos(rad), s = std::sin(rad);
   const float corner[4][4] = {{-0.5f, -0.5f, 0, 0}, {0.5f, -0.5f, 1, 0}, {0.5f, 0.5f, 1, 1}, {-0.5f, 0.5f, 0, 1}};
@@ -127,7 +127,7 @@ struct BenchFrame {
   BenchFrame() {
     const auto bg = background.view(), sp = sprite.view();
     Quad full = quad(0, 0, kWidth, kHeight);
-    queue.addQuad(&bg, full.corners, engine::CanvasBlend::PREMULTIPLIED, engine::Sampling::Bilinear);
+    queue.addQuad(&bg, full.corners, engine::BlendFunc::ALPHA_PREMULTIPLIED, engine::Sampling::Bilinear);
     Lcg rng(7);
     for (int i = 0; i < kSprites; ++i) {
       Placement p{rng.below(kWidth - kSide), rng.below(kHeight - kSide)};
@@ -138,7 +138,7 @@ struct BenchFrame {
                   rng.unit() * 360.f, {255, 255, 255, 255});
       } else {
         Quad q = quad(float(p.x), float(p.y), float(p.x + kSide), float(p.y + kSide));
-        queue.addQuad(&sp, q.corners, engine::CanvasBlend::PREMULTIPLIED, engine::Sampling::Bilinear);
+        queue.addQuad(&sp, q.corners, engine::BlendFunc::ALPHA_PREMULTIPLIED, engine::Sampling::Bilinear);
       }
     }
   }

@@ -49,7 +49,7 @@ TEST(CanvasPng, WrittenFileReadsBackAsTheSamePixels) {
   Canvas canvas(7, 5);
   canvas.clear({10, 200, 30, 255});
   draw(canvas, nullptr, quad(0, 0, 3, 2, {255, 0, 0, 255}));
-  draw(canvas, nullptr, quad(3, 2, 7, 5, {0, 0, 0, 255}), engine::CanvasBlend::ERASE);
+  draw(canvas, nullptr, quad(3, 2, 7, 5, {0, 0, 0, 255}), engine::BlendFunc::ERASE);
   draw(canvas, nullptr, quad(4, 3, 6, 5, {64, 0, 32, 128}));  // translucent on cleared pixels
   draw(canvas, nullptr, quad(6, 0, 7, 1, {1, 2, 3, 3}));      // nearly transparent
   const std::string file = (dir.path / "shot.png").string();

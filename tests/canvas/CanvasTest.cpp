@@ -19,7 +19,7 @@ using canvas_test::quad;
 using canvas_test::Quad;
 using canvas_test::Texture;
 using engine::Canvas;
-using engine::CanvasBlend;
+using engine::BlendFunc;
 using engine::CanvasVertex;
 using engine::Rgba8;
 using engine::Sampling;
@@ -31,23 +31,23 @@ constexpr Rgba8 kClear{0, 0, 0, 0};
 
 struct BlendCase {
   const char* name;
-  CanvasBlend blend;
+  BlendFunc blend;
   Rgba8 dst, src, expected;
 };
 
-TEST(CanvasBlend, EachFunctionOverADestination) {
+TEST(BlendFunc, EachFunctionOverADestination) {
   const BlendCase cases[] = {
-      {"premultiplied over", CanvasBlend::PREMULTIPLIED, kBlue, {128, 0, 0, 128}, {128, 0, 127, 255}},
-      {"premultiplied onto clear", CanvasBlend::PREMULTIPLIED, kClear, {128, 0, 0, 128}, {128, 0, 0, 128}},
-      {"straight alpha", CanvasBlend::STRAIGHT, kBlue, {255, 0, 0, 128}, {128, 0, 127, 191}},
-      {"erase opaque", CanvasBlend::ERASE, {200, 100, 50, 255}, kRed, kClear},
-      {"erase half", CanvasBlend::ERASE, {200, 100, 50, 255}, {128, 0, 0, 128}, {100, 50, 25, 127}},
-      {"additive saturates", CanvasBlend::ADDITIVE, {100, 100, 100, 255}, {100, 200, 0, 100},
+      {"premultiplied over", BlendFunc::ALPHA_PREMULTIPLIED, kBlue, {128, 0, 0, 128}, {128, 0, 127, 255}},
+      {"premultiplied onto clear", BlendFunc::ALPHA_PREMULTIPLIED, kClear, {128, 0, 0, 128}, {128, 0, 0, 128}},
+      {"straight alpha", BlendFunc::ALPHA_NON_PREMULTIPLIED, kBlue, {255, 0, 0, 128}, {128, 0, 127, 191}},
+      {"erase opaque", BlendFunc::ERASE, {200, 100, 50, 255}, kRed, kClear},
+      {"erase half", BlendFunc::ERASE, {200, 100, 50, 255}, {128, 0, 0, 128}, {100, 50, 25, 127}},
+      {"additive saturates", BlendFunc::ADDITIVE_PREMULTIPLIED, {100, 100, 100, 255}, {100, 200, 0, 100},
        {200, 255, 100, 255}},
-      {"additive by source alpha", CanvasBlend::ADDITIVE_ALPHA, {50, 50, 50, 255}, {200, 0, 0, 128},
+      {"additive by source alpha", BlendFunc::ADDITIVE, {50, 50, 50, 255}, {200, 0, 0, 128},
        {150, 50, 50, 255}},
       {"multiply (generic factors)",
-       {CanvasBlend::Factor::DST_COLOR, CanvasBlend::Factor::ZERO}, {128, 255, 0, 255},
+       {BlendFunc::Factor::DST_COLOR, BlendFunc::Factor::ZERO}, {128, 255, 0, 255},
        {255, 128, 255, 255}, {128, 128, 0, 255}},
   };
   for (const BlendCase& c : cases) {
@@ -80,9 +80,9 @@ TEST(CanvasSampling, NearestAndBilinearOnRectAndTrianglePaths) {
       if (triangle) {
         // u = x / 8 over the triangle, the same mapping as the rect.
         const CanvasVertex tri[3] = {{0, 0, 0, 0.5f}, {16, 0, 2, 0.5f}, {0, 16, 0, 0.5f}};
-        canvas.drawTriangles(&view, tri, 3, nullptr, 0, CanvasBlend::PREMULTIPLIED, sampling);
+        canvas.drawTriangles(&view, tri, 3, nullptr, 0, BlendFunc::ALPHA_PREMULTIPLIED, sampling);
       } else {
-        draw(canvas, &view, quad(0, 0, 8, 1), CanvasBlend::PREMULTIPLIED, sampling);
+        draw(canvas, &view, quad(0, 0, 8, 1), BlendFunc::ALPHA_PREMULTIPLIED, sampling);
       }
       const int* expected = sampling == Sampling::Nearest ? nearest : bilinear;
       for (int x = 0; x < 8; ++x) {
@@ -193,11 +193,11 @@ TEST(CanvasFastPath, AxisAlignedSpritesMatchTheTrianglePath) {
     Canvas fast(24, 22), reference(24, 22);
     fast.clear({10, 20, 30, 255});
     reference.clear({10, 20, 30, 255});
-    draw(fast, &view, c.q, CanvasBlend::PREMULTIPLIED, c.sampling);
+    draw(fast, &view, c.q, BlendFunc::ALPHA_PREMULTIPLIED, c.sampling);
     const CanvasVertex first[3] = {c.q.corners[0], c.q.corners[1], c.q.corners[2]};
     const CanvasVertex second[3] = {c.q.corners[0], c.q.corners[2], c.q.corners[3]};
-    reference.drawTriangles(&view, first, 3, nullptr, 0, CanvasBlend::PREMULTIPLIED, c.sampling);
-    reference.drawTriangles(&view, second, 3, nullptr, 0, CanvasBlend::PREMULTIPLIED, c.sampling);
+    reference.drawTriangles(&view, first, 3, nullptr, 0, BlendFunc::ALPHA_PREMULTIPLIED, c.sampling);
+    reference.drawTriangles(&view, second, 3, nullptr, 0, BlendFunc::ALPHA_PREMULTIPLIED, c.sampling);
     int drawn = 0, differ = 0;
     for (int y = 0; y < 22; ++y)
       for (int x = 0; x < 24; ++x) {
@@ -284,14 +284,14 @@ TEST(CanvasStencil, AlphaThresholdRevealsContent) {
       if (viaQueue) {
         engine::RenderQueue q;
         q.beginStencilWrite(c.threshold);
-        q.addQuad(&view, stencil.corners, CanvasBlend::PREMULTIPLIED, Sampling::Nearest);
+        q.addQuad(&view, stencil.corners, BlendFunc::ALPHA_PREMULTIPLIED, Sampling::Nearest);
         q.beginStencilTest(c.inverted);
         q.addQuad(nullptr, content.corners);
         q.endStencil();
         q.execute(canvas);
       } else {
         canvas.beginStencilWrite(c.threshold);
-        draw(canvas, &view, stencil, CanvasBlend::PREMULTIPLIED, Sampling::Nearest);
+        draw(canvas, &view, stencil, BlendFunc::ALPHA_PREMULTIPLIED, Sampling::Nearest);
         canvas.beginStencilTest(c.inverted);
         draw(canvas, nullptr, content);
         canvas.endStencil();
@@ -375,7 +375,7 @@ TEST(CanvasErase, CapsuleStrokeErasesWhatItPainted) {
   EXPECT_EQ(canvas.pixel(32, 4), kClear);
 
   auto eraser = capsule(16, 48, 16, 10, kRed);
-  canvas.drawTriangles(nullptr, eraser.data(), eraser.size(), nullptr, 0, CanvasBlend::ERASE);
+  canvas.drawTriangles(nullptr, eraser.data(), eraser.size(), nullptr, 0, BlendFunc::ERASE);
   const std::vector<uint8_t> all = canvas.readPixels();
   EXPECT_EQ(std::count(all.begin(), all.end(), 0), std::ptrdiff_t(all.size()));
 }
@@ -385,7 +385,7 @@ TEST(CanvasErase, TranslucentStrokeErasesEachPixelOnce) {
   Canvas canvas(64, 32);
   canvas.clear({255, 255, 255, 255});
   auto eraser = capsule(16, 48, 16, 10, {0, 0, 0, 128});
-  canvas.drawTriangles(nullptr, eraser.data(), eraser.size(), nullptr, 0, CanvasBlend::ERASE);
+  canvas.drawTriangles(nullptr, eraser.data(), eraser.size(), nullptr, 0, BlendFunc::ERASE);
   int erased = 0;
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 64; ++x) {
@@ -423,9 +423,9 @@ TEST(CanvasInput, FarTextureCoordinatesClampToTheEdge) {
       Quad q = quad(0, 0, 256, 4, {255, 255, 255, 255}, u0, 0, u1, 1);
       if (triangle) {
         const CanvasVertex upperLeft[3] = {q.corners[0], q.corners[1], q.corners[3]};
-        canvas.drawTriangles(&view, upperLeft, 3, nullptr, 0, CanvasBlend::PREMULTIPLIED, sampling);
+        canvas.drawTriangles(&view, upperLeft, 3, nullptr, 0, BlendFunc::ALPHA_PREMULTIPLIED, sampling);
       } else {
-        draw(canvas, &view, q, CanvasBlend::PREMULTIPLIED, sampling);
+        draw(canvas, &view, q, BlendFunc::ALPHA_PREMULTIPLIED, sampling);
       }
       EXPECT_EQ(canvas.pixel(0, 0), kGreen);
       EXPECT_EQ(canvas.pixel(3, 0), kGreen);

@@ -16,7 +16,7 @@ using canvas_test::quad;
 using canvas_test::Quad;
 using canvas_test::Texture;
 using engine::Canvas;
-using engine::CanvasBlend;
+using engine::BlendFunc;
 using engine::RenderQueue;
 using engine::Rgba8;
 using engine::Sampling;
@@ -38,11 +38,11 @@ struct MixedScene {
 
   MixedScene() {
     const auto rampView = ramp.view(), dotsView = dots.view();
-    const CanvasBlend blends[] = {CanvasBlend::PREMULTIPLIED, CanvasBlend::STRAIGHT,
-                                  CanvasBlend::ADDITIVE, CanvasBlend::ADDITIVE_ALPHA,
-                                  CanvasBlend::ERASE};
+    const BlendFunc blends[] = {BlendFunc::ALPHA_PREMULTIPLIED, BlendFunc::ALPHA_NON_PREMULTIPLIED,
+                                  BlendFunc::ADDITIVE_PREMULTIPLIED, BlendFunc::ADDITIVE,
+                                  BlendFunc::ERASE};
     Quad bg = quad(0, 0, 320, 200);
-    queue.addQuad(&rampView, bg.corners, CanvasBlend::PREMULTIPLIED, Sampling::Bilinear);
+    queue.addQuad(&rampView, bg.corners, BlendFunc::ALPHA_PREMULTIPLIED, Sampling::Bilinear);
     canvas_test::Lcg rng(42);
     for (int i = 0; i < 60; ++i) {
       if (i == 20) queue.pushClip({30, 17, 201, 120});
@@ -103,7 +103,7 @@ TEST(RenderQueueBands, ACanvasDrawnIntoItselfIsTheSameOnAnyThreadCount) {
     RenderQueue queue;
     for (int i = 0; i < 8; ++i)
       canvas_test::addSprite(queue, self, 128, 128, 256, 256, rng.unit() * 360, {255, 255, 255, 255},
-                             CanvasBlend::ADDITIVE);
+                             BlendFunc::ADDITIVE_PREMULTIPLIED);
     queue.execute(canvas);
     results[run] = canvas.readPixels();
   }
@@ -161,18 +161,18 @@ TEST(RenderQueueBatching, LikeDrawsJoinAndDrawAsIfDrawnOneByOne) {
   auto owner = std::make_shared<int>(0);
 
   RenderQueue queue;
-  queue.addQuad(&view, quads[0].corners, CanvasBlend::PREMULTIPLIED, Sampling::Nearest, owner);
-  queue.addQuad(&view, quads[1].corners, CanvasBlend::PREMULTIPLIED, Sampling::Nearest, owner);
+  queue.addQuad(&view, quads[0].corners, BlendFunc::ALPHA_PREMULTIPLIED, Sampling::Nearest, owner);
+  queue.addQuad(&view, quads[1].corners, BlendFunc::ALPHA_PREMULTIPLIED, Sampling::Nearest, owner);
   EXPECT_EQ(queue.size(), 1u);
-  queue.addQuad(&view, quads[2].corners, CanvasBlend::ADDITIVE, Sampling::Nearest, owner);
+  queue.addQuad(&view, quads[2].corners, BlendFunc::ADDITIVE_PREMULTIPLIED, Sampling::Nearest, owner);
   EXPECT_EQ(queue.size(), 2u);
   EXPECT_EQ(owner.use_count(), 3);  // the queue holds the texture's owner until cleared
 
   Canvas batched(12, 12), oneByOne(12, 12);
   queue.execute(batched);
-  draw(oneByOne, &view, quads[0], CanvasBlend::PREMULTIPLIED, Sampling::Nearest);
-  draw(oneByOne, &view, quads[1], CanvasBlend::PREMULTIPLIED, Sampling::Nearest);
-  draw(oneByOne, &view, quads[2], CanvasBlend::ADDITIVE, Sampling::Nearest);
+  draw(oneByOne, &view, quads[0], BlendFunc::ALPHA_PREMULTIPLIED, Sampling::Nearest);
+  draw(oneByOne, &view, quads[1], BlendFunc::ALPHA_PREMULTIPLIED, Sampling::Nearest);
+  draw(oneByOne, &view, quads[2], BlendFunc::ADDITIVE_PREMULTIPLIED, Sampling::Nearest);
   EXPECT_TRUE(batched.readPixels() == oneByOne.readPixels());
 
   queue.clear();
