@@ -1,8 +1,9 @@
 #include "engine/base/Log.h"
 
+#include "engine/base/Format.h"
+
 #include <cstdio>
 #include <mutex>
-#include <vector>
 
 namespace engine {
 namespace {
@@ -13,16 +14,7 @@ LogSink g_sink;
 void log(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string line;
-  if (n > 0) {
-    std::vector<char> buf(static_cast<size_t>(n) + 1);
-    std::vsnprintf(buf.data(), buf.size(), format, args);
-    line.assign(buf.data(), static_cast<size_t>(n));
-  }
+  std::string line = vformat(format, args);
   va_end(args);
   std::lock_guard<std::mutex> lock(g_logMutex);
   if (g_sink) {

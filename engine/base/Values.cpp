@@ -1,5 +1,7 @@
 #include "engine/base/Values.h"
 
+#include "engine/base/Format.h"
+
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -15,16 +17,7 @@ String* String::create(const std::string& s) {
 String* String::createWithFormat(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string s;
-  if (n > 0) {
-    s.resize(static_cast<size_t>(n) + 1);
-    std::vsnprintf(&s[0], s.size(), format, args);
-    s.resize(static_cast<size_t>(n));
-  }
+  std::string s = vformat(format, args);
   va_end(args);
   return create(s);
 }
