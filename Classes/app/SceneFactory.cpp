@@ -5,6 +5,7 @@
 #include "app/Util.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "online/PrivacyPopupScene.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ class PrivacyPopupStandIn : public engine::Layer {
 
 }  // namespace
 
-engine::Scene* createPrivacyScene() { return PrivacyPopupStandIn::createScene(); }
+engine::Scene* createPrivacyScene() { return PrivacyPopupScene::createScene(); }
 
 engine::Scene* createGameScene(int game) {
   if (game < 0 || game >= static_cast<int>(std::size(kGameScenes))) return nullptr;
