@@ -1,0 +1,216 @@
+#pragma once
+#include <set>
+#include <string>
+
+#include "app/ToastBox.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+#include "engine/base/Values.h"
+#include "engine/input/Event.h"
+#include "engine/scene/Layer.h"
+#include "framework/OpeningEndingInfo.h"
+
+namespace engine {
+class HttpClient;
+class HttpResponse;
+class Menu;
+class MenuItem;
+class Node;
+class ProgressTimer;
+class Scene;
+class Sprite;
+class SpriteFrame;
+class Touch;
+}  // namespace engine
+
+// Per job's reward scale row: popup, slot and ending-row scales of an item.
+struct ItemScales {
+  float popup;
+  float slot;
+  float ending;
+};
+// Every job uses row 1.
+constexpr ItemScales itemScaleTable[] = {
+    {2.0f, 0.6f, 0.84f},
+    {1.0f, 0.15f, 0.21f},
+    {1.0f, 0.12f, 0.168f},
+    {1.0f, 0.2f, 0.28f},
+};
+
+// The frame every job game runs in: the opening cover and its start tap, the reward
+// popups and the slot row, the ending with the move on to the next job, the pause panel
+// with the sound switch, the back key and the way back to the menu.
+//
+// A job's init sets itemScaleIndex and itemSlotCount, runs GameScene::init, builds its
+// scene, calls initOpeningScene(nullptr) and schedules its gameSchedule, which starts the
+// play once: when none of isPaused, isPlayBlocked and gameStarted is set, it sets
+// gameStarted and calls gameBegin.
+class GameScene : public engine::Layer, public ToastBoxDelegate {
+ public:
+  static constexpr int kMaxItemSlots = 10;
+  static constexpr int kRewardLayerTag = -128;
+  // Children of the ending cover by tag.
+  static constexpr int kEndingItemsTag = 0;
+  static constexpr int kEndingSlotsTag = 1;
+  static constexpr int kEndingTextTag = 2;
+  // The tag of the network-failure box, whose button leaves the job.
+  static constexpr int kNetworkBoxTag = 1;
+
+  // Builds the scene of a job number for the move on to the next job; the game's table
+  // unless a test puts its own. May give nullptr (no such job).
+  using JobSceneMaker = engine::Scene* (*)(int game);
+  static JobSceneMaker jobSceneMaker;
+
+  ~GameScene() override;
+  bool init() override;
+
+  // --- The frame's virtual slots, in order
+  void clickedButtonAtIndex(ToastBox* box, int buttonTag) override;
+  // Opens the pause panel; a job's override must end by calling this one.
+  virtual void menuStopCallback(engine::Ref* sender);
+  // Closes the pause panel; a job's override must end by calling this one.
+  virtual void menuResumeCallback(engine::Ref* sender);
+  virtual void directPlay() {}
+  virtual void gameBegin() {}
+
+  virtual void onKeyReleased(engine::EventKeyboard::KeyCode keyCode, engine::Event* event);
+
+  // --- Touch lock and sounds
+  // False while a touch began less than 0.1 s ago.
+  bool touchStart();
+  void setTouchStart();
+  // Effects, voices and narrations play only while the sound is on.
+  void playEffect(const std::string& name, bool loop);
+  void playNarration(const std::string& name);
+  int playEffectGetId(const std::string& name, bool loop);
+  // Every sound stops and the music player starts afresh at the switch's volumes.
+  void stopEffect();
+  void removeSprite(engine::Node* node);
+
+  // --- Opening and start
+  // With a node, its parent goes too.
+  void initOpeningScene(engine::Node* node);
+  void startNarration();
+  void menuEnableCallback(engine::Node* node);
+  void menuStartCallback(engine::Ref* sender);
+  void startGame(engine::Node* node);
+
+  // --- Rewards
+  // itemId 0 or more awards the item (card sound "%scard_%d.mp3"); below 0 shows slot
+  // ~itemId again.
+  void showGetItemPopup(engine::SpriteFrame* frame, int itemId);
+  void setItemAnimation(engine::Node* node, int itemId);
+  void endItemAnimation(engine::Node* node);
+  void resumeBackgroundMusic();
+
+  // --- Ending, next job and exit
+  void initEndingScene();
+  void endingNarration();
+  void menuRestartEnableCallback(engine::Node* node);
+  void menuReStartCallback(engine::Ref* sender);
+  void initAdLayer(engine::Node* node);
+  void restartGame();
+  void menuItemClickCallback(engine::Ref* sender);
+  void menuConfirmExitCallback(engine::Ref* sender);
+  void exitGame();
+  void menuExitCallback(engine::Ref* sender);
+
+  // --- Pause panel
+  void menuSoundCallback(engine::Ref* sender);
+
+  // --- Slot row
+  void setInitCardLayer();
+  void setVisibleCardLayer(bool visible, int count);
+  void showGetItem(engine::SpriteFrame* frame, int itemId, float duration);
+  void setItemOtherAnimation(engine::SpriteFrame* frame, int itemId);
+  void setOriginSoundVolum();
+
+  // --- Effects
+  void showEffect(const engine::Vec2& position);
+  // "Jump", "Pulse", "Bounce", "Shake" or "Shine", looping; another name leaves the
+  // sprite reset and still.
+  void playAniamtion(engine::Sprite* sprite, const std::string& name);
+  void fadeAll(engine::Node* node, bool fadeOut, float duration);
+  void restoreFace();
+
+  // --- Gauge: built unattached; the job adds gaugeLayer where it wants it.
+  void initGageInterfaceLayer(const std::string& backFrame, const std::string& barFrame,
+                              const std::string& doneFrame, const std::string& done2Frame,
+                              const engine::Vec2& position);
+  void showGageInterfaceLayer();
+  void progressGageInterfaceLayer(float fraction);
+  void completeGageInterfaceLayer();
+  void clearAwayGageInterfaceLayer();
+
+  // --- State timer: stateDone once 6 s have been counted.
+  void progressGameStateDone(float dt);
+
+  // --- Tests
+  bool isSpriteTouched(engine::Sprite* sprite, engine::Touch* touch) const;
+  // Clockwise from straight up, in (0, 360].
+  static float getAngleOffset(const engine::Vec2& from, const engine::Vec2& to);
+  static bool isCollidedAsPositionWithOffset(const engine::Vec2& a, const engine::Vec2& b, float r);
+  static bool isCollidedAsPositionWithOffset(const engine::Vec2& a, const engine::Vec2& b, float rx, float ry);
+
+  // --- Leaving
+  void tempExitGame();
+  // The answer of the one-character service check.
+  void onHttpRequestCompleted(engine::HttpClient* client, engine::HttpResponse* response);
+
+ protected:
+  GameScene() = default;
+
+  const ItemScales& itemScales() const;
+  // The face picture on a placement, as a child of `parent`; nothing for a missing or
+  // empty picture.
+  engine::Sprite* placeFace(const FacePlacement& placement, const std::string& file, engine::Node* parent);
+  // Stops every action and schedule of this frame and all below it, and lets go of what
+  // the pause panel paused: nothing of the old job runs once it is left.
+  void stopEverything();
+  void resumePausedTargets();
+  void showNetworkFailure();
+
+  engine::Sprite* rewardSprite = nullptr;  // in the reward layer
+  engine::RefPtr<engine::Dictionary> stringsDict;
+  FacePlacement openingFace;
+  FacePlacement openingSubFace;
+  FacePlacement endingFace;
+  bool networkOk = false;
+  engine::MenuItem* startItem = nullptr;  // the start button, once it takes the tap
+  int soundId = -1;
+  float stateTime = 0;
+  engine::MenuItem* resumeItem = nullptr;  // the open pause panel's cancel button
+  engine::Sprite* faceSprite = nullptr;
+  engine::Menu* pauseMenu = nullptr;
+  engine::Layer* itemSlotLayer = nullptr;
+  engine::Size visibleSize;
+  std::string openingText;
+  std::string endingText;
+  std::string gamePath;
+  bool touchLocked = false;
+  bool gameStarted = false;
+  bool isPaused = false;
+  bool isPlayBlocked = false;
+  bool isEnding = false;
+  bool exitAsked = false;
+  int earnedCount = 0;
+  int itemScaleIndex = 1;
+  int earnedItemIds[kMaxItemSlots] = {};
+  int itemSlotCount = 0;
+  float faceOffsets[kMaxItemSlots] = {};
+  engine::LayerColor* endingLayer = nullptr;
+  bool stateDone = false;
+  engine::Vec2 touchOffset;
+  engine::RefPtr<engine::Layer> gaugeLayer;
+  engine::Sprite* gaugeBack = nullptr;
+  engine::ProgressTimer* gaugeBar = nullptr;
+  engine::Sprite* gaugeDone = nullptr;
+  engine::Sprite* gaugeDone2 = nullptr;
+  bool backKeyArmed = false;
+
+ private:
+  // Awards whose popup runs and has no slot yet.
+  int awardsInFlight = 0;
+  // What the pause panel paused, resumed when it closes or the job is left.
+  std::set<void*> pausedTargets;
+};
