@@ -1,27 +1,43 @@
 #include "app/MainScene.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <memory>
 
 #include "app/GameStrings.h"
 #include "app/HostBridge.h"
+#include "app/MyMenuItem.h"
+#include "app/ScaleMenuItem.h"
+#include "app/SceneFactory.h"
 #include "app/Util.h"
+#include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/app/Director.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SimpleAudioEngine.h"
+#include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/input/Touch.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
 #include "engine/render/Animation.h"
 #include "engine/render/AnimationCache.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/ParallaxNode.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/TransitionFade.h"
+#include "host/Methods.h"
+#include "online/AdAppPopup.h"
+#include "online/CommonPopup.h"
+#include "online/CommonRPC.h"
+#include "online/EventAppPopup.h"
+#include "online/OptionPopup.h"
 
 namespace {
 
@@ -41,11 +57,49 @@ constexpr int kBusyTag = 1;
 constexpr int kIdleTrack = 0;
 constexpr int kTapTrack = 1;
 
+// Header buttons: anchored at their middle top, y below the window's top.
+constexpr float kMoreAppPos[] = {102, 19};
+constexpr float kYoutubePos[] = {216, 19};
+constexpr float kOptionsPos[] = {967, 9};
+constexpr float kAdMarkPos[] = {145, 69};
+constexpr int kAdMarkZ = 2;
+constexpr float kSmallPictureWidth = 112;  // shown this wide up to this width
+constexpr float kWidePictureWidth = 105;   // and this wide beyond it
+
+// Job buttons: x by column, y below the window's top by row; two rows of five.
+constexpr float kJobButtonX[] = {122, 316, 511, 707, 902};
+constexpr float kJobButtonRowY[] = {386, 512};
+constexpr int kJobsPerRow = 5;
+constexpr int kMaxJobs = 10;
+constexpr int kJobMenuZ = 2;
+
+constexpr float kGameStartDelay = 1.0f;
+constexpr float kGameFadeSeconds = 3.0f;
+constexpr float kResumeDelay = 0.3f;
+constexpr int kStoryMenuKind = 5;
+
+constexpr const char* kPrivacyPathKorean = "/policy/kr/privacy/";
+constexpr const char* kPrivacyPathEnglish = "/policy/en/privacy/";
+
 void playEffect(const std::string& file) {
   if (Util::getInstance()->isBackSound) engine::AudioEngine::play2d(file);
 }
 
+bool isKorean() { return engine::KeyValueStore::getInstance().getIntegerForKey("is_korean", 0) == 1; }
+
+// The exit status is 0: the runner's exit hook ends with it.
+void endGame() { engine::Director::getInstance()->end(); }
+
+MainScene::GameSceneCreator& gameSceneCreator() {
+  static MainScene::GameSceneCreator creator;
+  return creator;
+}
+
+void resumeMenu(MainScene* menu) { menu->onResume(menu, nullptr); }
+
 }  // namespace
+
+void MainScene::setGameSceneCreator(GameSceneCreator creator) { gameSceneCreator() = std::move(creator); }
 
 engine::Scene* MainScene::createScene() {
   engine::Scene* scene = engine::Scene::create();
@@ -54,6 +108,7 @@ engine::Scene* MainScene::createScene() {
 }
 
 MainScene::~MainScene() {
+  self.reset();
   skeletons.clear();
   if (mainScene == this) mainScene = nullptr;
 }
@@ -64,6 +119,8 @@ bool MainScene::init() {
   util->playerName = "Kapo";
   speedSoundOn = true;
   mainScene = this;
+  setMainSceneResumeHook(&resumeMenu);
+  self = std::make_shared<MainScene*>(this);
 
   auto record = std::make_unique<IndexData>();
   record->id = -1;
@@ -175,7 +232,347 @@ engine::SkeletonAnimation* MainScene::addMenuSkeleton(const std::string& json, c
 }
 
 void MainScene::requestInfo() {
-  // The start-up request and its answer come with the service client's part of the menu.
+  if (!checkInternet()) {
+    showNetworkError();
+    return;
+  }
+  showLoading();
+  // The client outlives menus; an answer for a menu that is gone finds nothing.
+  std::weak_ptr<MainScene*> menu = self;
+  CommonRPC::getInstance()->startNetwork([menu](bool ok) {
+    if (auto alive = menu.lock()) (*alive)->onInitResult(ok);
+  });
+}
+
+bool MainScene::checkInternet() {
+  Util* util = Util::getInstance();
+  return util->isWifiConnected() || util->isNetWorkConnected();
+}
+
+void MainScene::showNetworkError() {
+  CommonPopup* popup = CommonPopup::create(POPUP_NETWORK_ERROR, [](int) { endGame(); });
+  if (popup == nullptr) return;
+  popup->setAnchorPoint(engine::Vec2::ZERO);
+  popup->setPosition(engine::Vec2::ZERO);
+  addChild(popup, kNetworkErrorZ, kNetworkErrorTag);
+}
+
+bool MainScene::checkActive() { return Util::getInstance()->serviceActive == 1; }
+
+bool MainScene::checkUpdate() {
+  Util* util = Util::getInstance();
+  return util->getVersionCode() < util->version_code;
+}
+
+void MainScene::onInitResult(bool ok) {
+  hideLoading();
+  if (!ok) {
+    showNetworkError();
+    return;
+  }
+  if (!checkActive()) {
+    CommonPopup* popup = CommonPopup::create(POPUP_MAINTENANCE, [](int) { endGame(); });
+    if (popup == nullptr) return;
+    popup->setAnchorPoint(engine::Vec2::ZERO);
+    popup->setPosition(engine::Vec2::ZERO);
+    addChild(popup, kPopupZ);
+    return;
+  }
+  if (checkUpdate()) {
+    backKeyBlocked = true;
+    bool korean = isKorean();
+    ToastBox* box = ToastBox::create([](ToastBox*, int) { Util::getInstance()->updateApp(); },
+                                     korean ? "최신 버전으로 업데이트가 필요해요." : "Update the app to the latest version.",
+                                     korean ? "확인" : "Ok", nullptr, true);
+    if (box) addChild(box, kPopupZ, kUpdateBoxTag);
+    return;
+  }
+  setHeader();
+  showEventPopUp();
+}
+
+// --- Header and job buttons
+
+ScaleMenuItem* MainScene::addHeaderButton(const std::string& picture, int tag, const engine::Vec2& position) {
+  ScaleMenuItem* button = ScaleMenuItem::create(picture, [this](engine::Ref* sender) { callbackHeaderButtons(sender); });
+  button->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
+  button->setPosition(position);
+  button->setTag(tag);
+  headerMenu->addChild(button);
+  return button;
+}
+
+void MainScene::setHeader() {
+  if (headerMenu == nullptr || headerMenu->getChildByTag(kMoreAppTag) != nullptr) return;
+  Util* util = Util::getInstance();
+  const float h = engine::Director::getInstance()->getWinSize().height;
+  const std::string folder = engine::FileUtils::getInstance().getWritablePath();
+
+  const std::string pictures[] = {Util::getImageName(util->moreInfoIcon), Util::getImageName(util->youtubeImg)};
+  const float* positions[] = {kMoreAppPos, kYoutubePos};
+  const int tags[] = {kMoreAppTag, kYoutubeTag};
+  for (int i = 0; i < 2; ++i) {
+    // No name, no file to look for: the button has no look.
+    std::string file = pictures[i].empty() ? std::string() : folder + pictures[i];
+    ScaleMenuItem* button = addHeaderButton(file, tags[i], engine::Vec2(positions[i][0], h - positions[i][1]));
+    float w = button->getContentSize().width;
+    // A picture of no width keeps its scale.
+    if (w > 0) button->setScale((w <= kSmallPictureWidth ? kSmallPictureWidth : kWidePictureWidth) / w);
+  }
+  addHeaderButton("image/main/button_setup.png", kOptionsButtonTag, engine::Vec2(kOptionsPos[0], h - kOptionsPos[1]));
+
+  engine::Sprite* adMark = engine::Sprite::create("image/main/button_ad.png");
+  adMark->setPosition(kAdMarkPos[0], h - kAdMarkPos[1]);
+  addChild(adMark, kAdMarkZ);
+
+  reportMoreApp("show");
+  makeMenu();
+}
+
+void MainScene::reportMoreApp(const char* action) {
+  Util* util = Util::getInstance();
+  CommonRPC::getInstance()->setUserAction(action, util->getPackageID(), Util::getOS(), Util::getLanguage(), 1, 0, 0, 0,
+                                          util->moreInfoPackage);
+}
+
+void MainScene::makeMenu() {
+  Util* util = Util::getInstance();
+  const float h = engine::Director::getInstance()->getWinSize().height;
+  if (jobMenu != nullptr) jobMenu->removeFromParent();
+  jobMenu = engine::Menu::create();
+  jobMenu->setAnchorPoint(engine::Vec2::ZERO);
+  jobMenu->setPosition(engine::Vec2::ZERO);
+  contentLayer->addChild(jobMenu, kJobMenuZ);
+
+  const int count = std::min(util->gameInfo.gameCount, kMaxJobs);
+  const std::string& prefix = util->gameInfo.buttonPrefix;
+  for (int i = 0; i < count; ++i) {
+    char frame[128];
+    if (i < 2) {
+      std::snprintf(frame, sizeof frame, "%s%d.png", prefix.c_str(), i + 1);
+    } else {
+      std::snprintf(frame, sizeof frame, "%s%d-%d.png", prefix.c_str(), i + 1, 1);
+    }
+    MyMenuItem* button = MyMenuItem::create(frame, [this](engine::Ref* sender) { gameCallBack(sender); });
+    button->setTag(i);
+    button->setPosition(kJobButtonX[i % kJobsPerRow], h - kJobButtonRowY[i / kJobsPerRow]);
+    jobMenu->addChild(button);
+  }
+  // From now on a job's ending goes on to the next job; the stored switch stays.
+  util->isGameAutoPlay = true;
+}
+
+void MainScene::callbackHeaderButtons(engine::Ref* sender) {
+  auto* button = dynamic_cast<engine::Node*>(sender);
+  if (button == nullptr || questionShown) return;
+  playEffect("sound/ui_base_2.mp3");
+  Util* util = Util::getInstance();
+  switch (button->getTag()) {
+    case kMoreAppTag:
+      util->move_app(util->moreInfoPackage);
+      reportMoreApp("click");
+      break;
+    case kYoutubeTag:
+      hostbridge::callVoid(host::kMoveYoutube, util->youtubeLink);
+      break;
+    case kOptionsButtonTag:
+      if (OptionPopup* popup = OptionPopup::create(CATEGORY_TWO, [this](int index) { onOptionSelected(index); })) {
+        popup->setAnchorPoint(engine::Vec2::ZERO);
+        popup->setPosition(engine::Vec2::ZERO);
+        addChild(popup, kPopupZ, kOptionsTag);
+      }
+      break;
+    case kQuestionButtonTag:
+      showQuestionPopUp();
+      break;
+    default:
+      break;
+  }
+}
+
+void MainScene::onOptionSelected(int index) {
+  engine::log("%s [%d] %s , Button Index : %d", __FILE__, __LINE__, __func__, index);
+  if (index == OptionPopup::kLanguageTag) {
+    changeLanguage();
+  } else if (index == OptionPopup::kPrivacyTag) {
+    showWebView();
+  }
+}
+
+void MainScene::showWebView() {
+  const char* path = Util::getLanguage() == "korean" ? kPrivacyPathKorean : kPrivacyPathEnglish;
+  Util::getInstance()->openNativeWebView("http://" + CommonRPC::getPolicyHost() + path);
+}
+
+void MainScene::changeLanguage() {
+  playEffect("sound/ui_base_1.mp3");
+  // Both answers only close the question.
+  ToastBox* box = ToastBox::create([](ToastBox*, int) {}, text("lang_change").c_str(), text("no").c_str(),
+                                   text("yes").c_str(), true);
+  if (box) addChild(box, kLanguageQuestionZ, kLanguageQuestionTag);
+}
+
+std::string MainScene::text(const std::string& key) const {
+  const std::string& value = stringsDict ? stringsDict->valueForKey(key) : std::string();
+  if (!value.empty()) return value;
+  engine::log("MainScene: no text for \"%s\"", key.c_str());
+  return key;
+}
+
+// --- Into a job
+
+void MainScene::gameCallBack(engine::Ref* sender) {
+  auto* button = dynamic_cast<engine::Node*>(sender);
+  if (button == nullptr) return;
+  // No second choice can follow.
+  setAllTouchEnabled(false);
+  Util* util = Util::getInstance();
+  util->gameIndex = button->getTag();
+  util->storyIndex = button->getTag();
+  finishFullAds();
+}
+
+void MainScene::finishFullAds() {
+  speedSoundOn = false;
+  Util* util = Util::getInstance();
+  char file[128];
+  if (util->gameInfo.menuKind == kStoryMenuKind) {
+    engine::log("in thumb");
+    std::snprintf(file, sizeof file, "story%d_%d_en/story_thumb", util->storySet, util->storyIndex);
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(file) + ".plist",
+                                                                    std::string(file) + ".png");
+    engine::TextureCache::getInstance()->addImage("dark_back.png");
+    if (util->isBackSound) {
+      engine::AudioEngine::play2d("sound/ui_base_4.mp3");
+      std::snprintf(file, sizeof file, "story%d_%d_en/title.mp3", util->storySet, util->storyIndex);
+      engine::AudioEngine::play2d(file);
+    }
+  } else {
+    engine::log("thema --- x");
+    std::snprintf(file, sizeof file, "game%d_%d_en/title.mp3", util->gameSubject, util->gameIndex);
+    playEffect(file);
+  }
+  runAction(engine::Sequence::create(engine::DelayTime::create(kGameStartDelay),
+                                     engine::CallFunc::create([this] { goGame(); }), nullptr));
+}
+
+void MainScene::goGame() {
+  int game = Util::getInstance()->gameIndex;
+  if (game < GAME_FIRE || game > GAME_TRAIN) return;
+  const GameSceneCreator& creator = gameSceneCreator();
+  engine::Scene* scene = creator ? creator(game) : createGameScene(game);
+  if (scene == nullptr) {
+    engine::log("MainScene: job %d has no scene", game);
+    return;
+  }
+  engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(kGameFadeSeconds, scene));
+}
+
+// --- The menu's smaller operations
+
+void MainScene::auto_call(engine::Ref* sender) {
+  playEffect("sound/game_base_5.mp3");
+  Util* util = Util::getInstance();
+  util->isGameAutoPlay = !util->isGameAutoPlay;
+  engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
+  store.setBoolForKey("isGameAutoPlay", util->isGameAutoPlay);
+  store.flush();
+  auto* button = dynamic_cast<engine::MenuItemSprite*>(sender);
+  if (button == nullptr) return;
+  button->setEnabled(false);
+  if (engine::Node* look = button->getNormalImage()) look->setOpacity(util->isGameAutoPlay ? 255 : 125);
+  // The button holds itself in its own action, so the call finds it whatever happens.
+  button->runAction(engine::Sequence::create(engine::DelayTime::create(1.0f),
+                                             engine::CallFunc::create([button] { button->setEnabled(true); }),
+                                             nullptr));
+}
+
+void MainScene::week_call(engine::Ref*) {
+  playEffect("sound/game_base_5.mp3");
+  if (weekLayer != nullptr) weekLayer->removeFromParent();
+  weekLayer = engine::LayerColor::create(engine::Color4B(0, 0, 0, 120), 1024, 614);
+  contentLayer->addChild(weekLayer, 999);
+  engine::Layer* panel = engine::Layer::create();
+  panel->setContentSize(engine::Size(1024, 614));
+  panel->setScale(0.7f);
+  panel->runAction(engine::EaseBackOut::create(engine::ScaleTo::create(0.3f, 1.0f)));
+  weekLayer->addChild(panel);
+  engine::MenuItemImage* picture = engine::MenuItemImage::create("change.jpg", "change.jpg", [this](engine::Ref*) {
+    playEffect("sound/ui_base_2.mp3");
+    if (weekLayer != nullptr) weekLayer->removeFromParent();
+    weekLayer = nullptr;
+  });
+  picture->setPosition(512, 307);
+  engine::Menu* menu = engine::Menu::create(picture, nullptr);
+  menu->setPosition(engine::Vec2::ZERO);
+  panel->addChild(menu, 999);
+}
+
+void MainScene::showQuestionPopUp() {
+  questionShown = true;
+  ScaleMenuItem* picture =
+      ScaleMenuItem::create("change.jpg", [this](engine::Ref* sender) { callbackQuestionPopup(sender); });
+  const engine::Size win = engine::Director::getInstance()->getWinSize();
+  picture->setPosition(win.width / 2, win.height / 2);
+  picture->setTag(kQuestionTag);
+  headerMenu->addChild(picture);
+}
+
+void MainScene::callbackQuestionPopup(engine::Ref*) {
+  if (headerMenu->getChildByTag(kQuestionTag) == nullptr) return;
+  questionShown = false;
+  headerMenu->removeChildByTag(kQuestionTag);
+}
+
+// --- Popups, the back key and quitting
+
+void MainScene::dropFrontEvent() {
+  std::vector<EventInfo>& events = Util::getInstance()->events;
+  if (!events.empty()) events.erase(events.begin());
+}
+
+void MainScene::showEventPopUp() {
+  if (Util::getInstance()->events.empty()) {
+    showAppAdPoUp();
+    return;
+  }
+  EventAppPopup* popup = EventAppPopup::create([this] {
+    dropFrontEvent();
+    showEventPopUp();
+  });
+  if (popup == nullptr) return;
+  popup->setAnchorPoint(engine::Vec2::ZERO);
+  popup->setPosition(engine::Vec2::ZERO);
+  addChild(popup, kPopupZ, kEventPopupTag);
+}
+
+void MainScene::showAppAdPoUp() {
+  Util* util = Util::getInstance();
+  if (!util->isTimeToShowPopup() || util->popups.empty()) return;
+  AdAppPopup* popup = AdAppPopup::create();
+  if (popup == nullptr) return;
+  popup->setAnchorPoint(engine::Vec2::ZERO);
+  popup->setPosition(engine::Vec2::ZERO);
+  addChild(popup, kPopupZ, kAdPopupTag);
+}
+
+void MainScene::onResume(engine::Node*, void*) {
+  runAction(engine::Sequence::create(engine::DelayTime::create(kResumeDelay), engine::CallFunc::create([this] {
+                                       dropFrontEvent();
+                                       showEventPopUp();
+                                     }),
+                                     nullptr));
+}
+
+void MainScene::make_finish_popup() {
+  ToastBox* box = ToastBox::create(
+      [](ToastBox*, int button) {
+        if (button == 1) endGame();
+      },
+      text("finish").c_str(), text("no").c_str(), text("yes").c_str(), true);
+  if (box == nullptr) return;
+  box->setName(kQuitName);
+  addChild(box, kQuitZ, kQuitTag);
 }
 
 bool MainScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
@@ -214,8 +611,28 @@ void MainScene::tapSkeleton(size_t index) {
   playEffect(sound);
 }
 
-void MainScene::onKeyReleased(engine::EventKeyboard::KeyCode, engine::Event*) {
-  // The back key closes the menu's popups; it lands with them.
+// The first thing found is closed; with nothing open the quit question comes.
+void MainScene::onKeyReleased(engine::EventKeyboard::KeyCode keyCode, engine::Event*) {
+  if (keyCode != engine::EventKeyboard::KeyCode::KEY_BACK || backKeyBlocked) return;
+  if (headerMenu != nullptr && headerMenu->getChildByTag(kQuestionTag) != nullptr) {
+    questionShown = false;
+    headerMenu->removeChildByTag(kQuestionTag);
+    return;
+  }
+  if (engine::Node* event = getChildByTag(kEventPopupTag)) {
+    // Without the snooze the popup's own buttons store.
+    event->removeFromParent();
+    dropFrontEvent();
+    showEventPopUp();
+    return;
+  }
+  for (int tag : {kAdPopupTag, kOptionsTag, kUpdateBoxTag, kQuitTag}) {
+    if (engine::Node* open = getChildByTag(tag)) {
+      open->removeFromParent();
+      return;
+    }
+  }
+  make_finish_popup();
 }
 
 void MainScene::showLoading() {

@@ -9,6 +9,7 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/ParallaxNode.h"
 #include "engine/scene/Sprite.h"
+#include "host/TestHost.h"
 
 namespace {
 
@@ -20,14 +21,22 @@ class MainSceneTest : public AppScenesTest {
  protected:
   void SetUp() override {
     AppScenesTest::SetUp();
+    // Offline, so no answer of the service lands on the background these tests look at.
+    host.answer("isWifiConnectedJNI", false);
+    host.answer("isNetWorkConnectedJNI", false);
+    host.install();
     LogoScene::initGameType();
   }
 
   MainScene* openMenu() {
     runScene(MainScene::createScene());
     auto menus = findAll<MainScene>();
-    return menus.size() == 1 ? menus[0] : nullptr;
+    if (menus.size() != 1) return nullptr;
+    menus[0]->removeChildByTag(MainScene::kNetworkErrorTag);
+    return menus[0];
   }
+
+  host::TestHost host;
 
   static SkeletonAnimation* skeleton(MainScene* menu, size_t index) { return menu->getSkeletons().at(index).get(); }
 

@@ -91,7 +91,9 @@ constexpr SoundRow kSounds[] = {
     {"sound/end.mp3", 2.0f},
 };
 
-// Menu skeletons: name, bounds. The main one (job_e) stands apart on the left.
+// Menu skeletons: name, bounds. They stand near the window's top, so each hangs below
+// its origin; the main one (job_e, on the left) is shorter to stay clear of the first
+// row of job buttons.
 struct MenuSkeletonRow {
   const char* name;
   int w;
@@ -100,7 +102,7 @@ struct MenuSkeletonRow {
 
 constexpr MenuSkeletonRow kMenuSkeletons[] = {
     {"job_a", 170, 210}, {"job_b", 170, 210}, {"job_c", 170, 210},
-    {"job_d", 170, 210}, {"job_e", 220, 260},
+    {"job_d", 170, 210}, {"job_e", 200, 150},
 };
 
 // Per job, in E_GAME order: the word for its texts and the card numbers its
@@ -167,7 +169,7 @@ void addSheets(std::vector<Entry>& out) {
 
 void addMenuSkeletons(std::vector<Entry>& out) {
   for (const MenuSkeletonRow& row : kMenuSkeletons) {
-    Slot body{"body", std::string(row.name) + "_body", {row.w, row.h}, 0, row.h / 2.0f};
+    Slot body{"body", std::string(row.name) + "_body", {row.w, row.h}, 0, -row.h / 2.0f};
     // "1" idles in a loop; "2" is the one-off reaction to a tap.
     out.push_back(skeleton(std::string(row.name) + ".json", {row.w, row.h}, {body},
                            {{"1", 1.2f, Motion::Bob, {}}, {"2", 1.0f, Motion::Turn, {}}}));
