@@ -5,6 +5,7 @@
 #include "app/Util.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "games/GameFire.h"
 #include "online/PrivacyPopupScene.h"
 
 namespace {
@@ -13,7 +14,7 @@ using SceneCreator = engine::Scene* (*)();
 
 // By E_GAME; a job's entry is its scene's createScene once that job is in the game.
 constexpr SceneCreator kGameScenes[] = {
-    nullptr,  // GAME_FIRE
+    GameFire::createScene,  // GAME_FIRE
     nullptr,  // GAME_POLICE
     nullptr,  // GAME_DELIVERY
     nullptr,  // GAME_CARPENTER
