@@ -21,6 +21,18 @@ bool resultFits(const char* signature, const host::Value& result) {
     default: return std::holds_alternative<std::string>(result);
   }
 }
+
+// The method as the host offers it now, copied: it may change the activity while it runs.
+std::optional<host::Activity::Method> findMethod(const host::MethodSpec& method) {
+  host::StaticMethod lookup = host::findStaticMethod(host::kActivityLookup, host::kActivityLookupSignature);
+  if (lookup == nullptr) return std::nullopt;
+  // Held for the lookup only, like a local reference.
+  std::shared_ptr<host::Activity> activity = lookup();
+  if (!activity) return std::nullopt;
+  const host::Activity::Method* found = activity->findMethod(method.name, method.signature);
+  if (found == nullptr || !*found) return std::nullopt;
+  return *found;
+}
 }  // namespace
 
 void setMainSceneResumeHook(MainSceneResumeHook hook) { resumeHook = hook; }
@@ -32,17 +44,12 @@ void nativeOnResumeCallback() {
 
 namespace hostbridge {
 
+bool hasMethod(const host::MethodSpec& method) { return findMethod(method).has_value(); }
+
 std::optional<host::Value> call(const host::MethodSpec& method, const host::Value& argument) {
-  host::StaticMethod lookup = host::findStaticMethod(host::kActivityLookup, host::kActivityLookupSignature);
-  if (lookup == nullptr) return std::nullopt;
-  // Held for the call only, like a local reference.
-  std::shared_ptr<host::Activity> activity = lookup();
-  if (!activity) return std::nullopt;
-  const host::Activity::Method* found = activity->findMethod(method.name, method.signature);
-  if (found == nullptr || !*found) return std::nullopt;
-  // A copy: the method may change the activity while it runs.
-  host::Activity::Method run = *found;
-  host::Value result = run(argument);
+  std::optional<host::Activity::Method> run = findMethod(method);
+  if (!run) return std::nullopt;
+  host::Value result = (*run)(argument);
   if (!resultFits(method.signature, result)) {
     engine::log("host: %s answered with the wrong type", method.name);
     return std::nullopt;

@@ -23,6 +23,9 @@ void nativeOnResumeCallback();
 // the method is missing, or when it answers with another type than its signature says.
 namespace hostbridge {
 
+// The host offers the method now, so a call would reach it.
+bool hasMethod(const host::MethodSpec& method);
+
 std::optional<host::Value> call(const host::MethodSpec& method, const host::Value& argument = {});
 
 bool callBool(const host::MethodSpec& method, bool fallback);

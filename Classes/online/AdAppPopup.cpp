@@ -11,7 +11,6 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
-#include "host/Activity.h"
 #include "host/Methods.h"
 #include "online/CommonRPC.h"
 #include "online/PopupFrame.h"
@@ -28,14 +27,6 @@ const engine::Color4B kButtonTextColour(72, 42, 20, 255);
 const engine::Color4B kCaptionColour(255, 255, 255, 255);
 // Where the buttons go around a picture that could not be loaded, so they stay apart.
 const engine::Size kMissingPictureSize(700, 440);
-
-// The host's static lookup and the method are both there, as the call will find them.
-bool hostOffers(const host::MethodSpec& method) {
-  host::StaticMethod lookup = host::findStaticMethod(host::kActivityLookup, host::kActivityLookupSignature);
-  if (lookup == nullptr) return false;
-  std::shared_ptr<host::Activity> activity = lookup();
-  return activity && activity->findMethod(method.name, method.signature) != nullptr;
-}
 
 }  // namespace
 
@@ -138,7 +129,7 @@ void AdAppPopup::moveAppStore(std::string package) {
   // The game stands still while the store page is in front; the host's return to the
   // foreground resumes it. Without the method nothing opens, so nothing may freeze.
   engine::Director* director = engine::Director::getInstance();
-  const bool pauseHere = !director->isPaused() && hostOffers(host::kMoveAppStore);
+  const bool pauseHere = !director->isPaused() && hostbridge::hasMethod(host::kMoveAppStore);
   if (pauseHere) director->pause();
   if (!hostbridge::callVoid(host::kMoveAppStore, package) && pauseHere) director->resume();
   removeFromParentAndCleanup(true);
