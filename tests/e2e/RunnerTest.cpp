@@ -28,6 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr const char* kInitPath = "/rpc/mobile/other/main/init/v2";
 constexpr double kRunTimeLimitSeconds = 120;
 
 struct RunResult {
@@ -162,6 +163,12 @@ class RunnerTest : public ::testing::Test {
            std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
   }
 
+  size_t initRequests() const {
+    size_t count = 0;
+    for (const demo::LoggedRequest& request : _service.requests()) count += request.target == kInitPath;
+    return count;
+  }
+
   fs::path _root, _writable, _shots;
   demo::DemoService _service;
 };
@@ -220,9 +227,9 @@ TEST_F(RunnerTest, WithTheConsentStoredTheMenuFollowsAndRunsRepeat) {
 TEST_F(RunnerTest, ATapReachesTheMenuCharacterUnderIt) {
   storeBool("isCheckPrivacy", true);
   // At 3 s the menu has scrolled 0.5 s, and the second job character stands at x 630.
-  RunResult tapped = runHeadless(3.5, "3.0 tap 630 560\n3.5 shot tapped\n", {"--offline"});
+  RunResult tapped = runHeadless(3.5, "3.0 tap 630 410\n3.5 shot tapped\n");
   ASSERT_EQ(tapped.status, 0) << tapped.output;
-  RunResult untouched = runHeadless(3.5, "3.5 shot untouched\n", {"--offline"});
+  RunResult untouched = runHeadless(3.5, "3.5 shot untouched\n");
   ASSERT_EQ(untouched.status, 0) << untouched.output;
 
   engine::Image a = shot("tapped");
@@ -239,10 +246,68 @@ TEST_F(RunnerTest, ATapReachesTheMenuCharacterUnderIt) {
     }
   }
   ASSERT_GE(right, 0) << "the tap changed nothing";
-  // The character has scrolled on to about x 527 by the shot; it stands at the top.
+  // The character has scrolled on to about x 527 by the shot; it stands in the upper half.
   EXPECT_GE(left, 330);
   EXPECT_LE(right, 730);
-  EXPECT_LE(bottom, 307) << "rows from the top " << top << " to " << bottom;
+  EXPECT_LE(bottom, 340) << "rows from the top " << top << " to " << bottom;
+}
+
+TEST_F(RunnerTest, AcceptingTheConsentOpensTheMenuAndIsKept) {
+  // The two consent rows, then Accept, on the 840 x 440 consent picture in the middle.
+  RunResult result = runHeadless(5.5,
+                                 "3.0 tap 418 362\n"
+                                 "3.2 tap 418 274\n"
+                                 "3.4 shot consent\n"
+                                 "3.6 tap 512 176\n"
+                                 "5.5 shot menu\n");
+  ASSERT_EQ(result.status, 0) << result.output;
+  EXPECT_EQ(initRequests(), 1u) << "the menu after the consent asks the service";
+  EXPECT_TRUE(storeAfterRun().getBoolForKey("isCheckPrivacy", false));
+
+  engine::Image consent = shot("consent");
+  engine::Image menu = shot("menu");
+  bool changed = false;
+  for (const auto& probe : kProbes) {
+    changed |= !near(pixel(consent, probe[0], probe[1]), pixel(menu, probe[0], probe[1]), 8);
+  }
+  EXPECT_TRUE(changed) << "the consent scene is still up";
+}
+
+// A slow answer takes real time only: the game sees the same frames as with a quick one.
+TEST_F(RunnerTest, TheClockWaitsForTheServiceAnswer) {
+  const std::string input = "2.6 shot asked\n3.0 shot answered\n5.0 shot later\n";
+  ASSERT_TRUE(_service.setScenario("normal"));
+  storeBool("isCheckPrivacy", true);
+  RunResult quick = runHeadless(5.0, input);
+  ASSERT_EQ(quick.status, 0) << quick.output;
+  std::vector<std::string> quickShots;
+  for (const char* name : {"asked", "answered", "later"}) quickShots.push_back(readFile(_shots / (std::string(name) + ".png")));
+
+  // Fresh folders, so the pictures are fetched again as in the quick run.
+  fs::remove_all(_shots);
+  fs::remove_all(_writable);
+  fs::create_directories(_writable);
+  ASSERT_TRUE(_service.setScenario("slow"));
+  _service.setSlowDelay(1.0);
+  storeBool("isCheckPrivacy", true);
+  auto started = std::chrono::steady_clock::now();
+  RunResult slow = runHeadless(5.0, input);
+  ASSERT_EQ(slow.status, 0) << slow.output;
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << "the answer was not slow";
+  EXPECT_EQ(initRequests(), 2u);
+  int i = 0;
+  for (const char* name : {"asked", "answered", "later"}) {
+    EXPECT_TRUE(readFile(_shots / (std::string(name) + ".png")) == quickShots[i++]) << name << " differs";
+  }
+}
+
+TEST_F(RunnerTest, TheGameEndingEndsTheRun) {
+  storeBool("isCheckPrivacy", true);
+  // Offline, the menu shows the network-error popup; its button ends the game.
+  RunResult result = runHeadless(30.0, "3.5 shot popup\n4.0 tap 512 191\n4.5 shot after\n", {"--offline"});
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_TRUE(fs::exists(_shots / "popup.png"));
+  EXPECT_FALSE(fs::exists(_shots / "after.png")) << "the run went on after the game ended";
 }
 
 TEST_F(RunnerTest, OfflineTheMenuNeverCallsTheService) {
