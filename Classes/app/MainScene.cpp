@@ -637,6 +637,7 @@ void MainScene::onKeyReleased(engine::EventKeyboard::KeyCode keyCode, engine::Ev
 
 void MainScene::showLoading() {
   engine::LayerColor* overlay = engine::LayerColor::create(engine::Color4B(0, 0, 0, kDimOpacity));
+  overlay->setCascadeOpacityEnabled(false);  // the spinner is not dimmed
   overlay->setAnchorPoint(engine::Vec2::ZERO);
   overlay->setPosition(engine::Vec2::ZERO);
   const engine::Size size = overlay->getContentSize();
