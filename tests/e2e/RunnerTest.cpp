@@ -252,6 +252,16 @@ TEST_F(RunnerTest, ATapReachesTheMenuCharacterUnderIt) {
   EXPECT_LE(bottom, 340) << "rows from the top " << top << " to " << bottom;
 }
 
+TEST_F(RunnerTest, TheBackKeyReachesTheMenu) {
+  storeBool("isCheckPrivacy", true);
+  RunResult pressed = runHeadless(4.0, "3.5 key back\n4.0 shot pressed\n");
+  ASSERT_EQ(pressed.status, 0) << pressed.output;
+  RunResult untouched = runHeadless(4.0, "4.0 shot untouched\n");
+  ASSERT_EQ(untouched.status, 0) << untouched.output;
+  // The menu asks whether to quit.
+  EXPECT_FALSE(readFile(_shots / "pressed.png") == readFile(_shots / "untouched.png"));
+}
+
 TEST_F(RunnerTest, AcceptingTheConsentOpensTheMenuAndIsKept) {
   // The two consent rows, then Accept, on the 840 x 440 consent picture in the middle.
   RunResult result = runHeadless(5.5,
