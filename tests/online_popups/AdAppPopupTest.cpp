@@ -128,6 +128,7 @@ TEST_F(AdAppPopupTest, TheRotationStartsOverPastTheEndOfTheList) {
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(captionOf(popup), "Play");
     EXPECT_EQ(store().getIntegerForKey("popup_index", -1), c.storedAfter);
+    reports(1);  // the showing's report lands first, so it is not taken for the tap's
     service.clearRequests();
     tap(button(popup, AdAppPopup::kStoreTag));
     auto log = reports(1);
@@ -166,6 +167,7 @@ TEST_F(AdAppPopupTest, TheStoreButtonReportsOpensTheStoreAndClosesThenThePhoneCo
   desktop.install();
 
   AdAppPopup* popup = show();
+  reports(1);  // the showing's report lands first, so it is not taken for the tap's
   service.clearRequests();
   tap(button(popup, AdAppPopup::kStoreTag));
   EXPECT_TRUE(logged("host: store page org.demo.promo.paint"));
@@ -190,6 +192,7 @@ TEST_F(AdAppPopupTest, AHostWithoutTheStoreNeverFreezesTheGame) {
   startUpWithPromotions();
   testHost.drop("moveAppStoreJNI");
   AdAppPopup* popup = show();
+  reports(1);  // the showing's report lands first, so it is not taken for the tap's
   service.clearRequests();
   tap(button(popup, AdAppPopup::kStoreTag));
   tick();
