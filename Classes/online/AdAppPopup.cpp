@@ -6,7 +6,6 @@
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
@@ -17,12 +16,8 @@
 
 namespace {
 
-constexpr const char* kFolder = "common/img/popup/adpopup/";
-constexpr float kStartScale = 0.3f;
 constexpr float kCaptionY = 396;
 constexpr float kCaptionMaxWidth = 664;
-constexpr float kButtonInset = 20;
-constexpr float kButtonY = -5;
 const engine::Color4B kButtonTextColour(72, 42, 20, 255);
 const engine::Color4B kCaptionColour(255, 255, 255, 255);
 // Where the buttons go around a picture that could not be loaded, so they stay apart.
@@ -61,38 +56,14 @@ bool AdAppPopup::setPopupInfo() {
 void AdAppPopup::makeBlockMenu() { dimLayer = popupframe::makeBlockMenu(this); }
 
 void AdAppPopup::setUi() {
-  engine::FileUtils& files = engine::FileUtils::getInstance();
-  engine::Sprite* picture = imageName.empty() ? engine::Sprite::create()
-                                              : engine::Sprite::create(files.getWritablePath() + imageName);
-  if (picture->getTexture() == nullptr) {
-    engine::log("AdAppPopup: no picture \"%s\"", imageName.c_str());
-    picture->setContentSize(kMissingPictureSize);
-  }
-  picture->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-  picture->setPosition(popupframe::windowCentre());
-  picture->setScale(kStartScale);
-  dimLayer->addChild(picture, 1, kPictureTag);
+  const popupframe::PictureWithButtons parts = popupframe::makePictureWithButtons(
+      dimLayer, imageName, kMissingPictureSize, [this](engine::Ref* sender) { menuButtonCallback(sender); });
+  if (parts.picture->getTexture() == nullptr) engine::log("AdAppPopup: no picture \"%s\"", imageName.c_str());
+  engine::Sprite* picture = parts.picture;
+  menu = parts.menu;
+  ScaleMenuItem* store = parts.button;
   const engine::Size size = picture->getContentSize();
 
-  menu = engine::Menu::create();
-  menu->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
-  menu->setPosition(0, 0);
-  menu->setContentSize(size);
-  picture->addChild(menu, 2);
-
-  ScaleMenuItem* close = ScaleMenuItem::create(std::string(kFolder) + "button_close.png",
-                                               [this](engine::Ref* sender) { menuButtonCallback(sender); });
-  close->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-  close->setPosition(size.width - kButtonInset, size.height - kButtonInset);
-  close->setTag(kCloseTag);
-  menu->addChild(close);
-
-  ScaleMenuItem* store = ScaleMenuItem::create(std::string(kFolder) + "button.png",
-                                               [this](engine::Ref* sender) { menuButtonCallback(sender); });
-  store->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-  store->setPosition(size.width / 2, kButtonY);
-  store->setTag(kStoreTag);
-  menu->addChild(store);
   engine::Label* storeText = popupframe::makeLabel(
       Util::getLanguage() == "korean" ? "앱스토어 가기" : "Go to Store", 23, kButtonTextColour);
   storeText->setPosition(store->getContentSize().width / 2, store->getContentSize().height / 2);
@@ -100,8 +71,7 @@ void AdAppPopup::setUi() {
 
   engine::Label* captionLabel = popupframe::makeLabel(caption, 32, kCaptionColour);
   captionLabel->setPosition(size.width / 2, kCaptionY);
-  const float captionWidth = captionLabel->getContentSize().width;
-  if (captionWidth > kCaptionMaxWidth) captionLabel->setScale(kCaptionMaxWidth / captionWidth);
+  popupframe::fitWidth(captionLabel, kCaptionMaxWidth);
   picture->addChild(captionLabel);
 
   popupframe::popIn(picture);

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/scene/Layer.h"
+#include "online/PopupFrame.h"
 
 namespace engine {
 class LayerColor;
@@ -13,9 +14,9 @@ class Ref;
 // its picture, caption and a store button. Reports its showing and the store tap.
 class AdAppPopup : public engine::Layer {
  public:
-  static constexpr int kPictureTag = 1;
-  static constexpr int kStoreTag = 10;
-  static constexpr int kCloseTag = 100;
+  static constexpr int kPictureTag = popupframe::kPictureTag;
+  static constexpr int kStoreTag = popupframe::kPictureButtonTag;
+  static constexpr int kCloseTag = popupframe::kPictureCloseTag;
 
   // nullptr, with nothing stored or reported, while Util::popups is empty.
   static AdAppPopup* create();

@@ -7,7 +7,6 @@
 #include "app/Util.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
@@ -18,10 +17,6 @@
 
 namespace {
 
-constexpr const char* kFolder = "common/img/popup/adpopup/";
-constexpr float kStartScale = 0.3f;
-constexpr float kButtonInset = 20;
-constexpr float kButtonY = -5;
 constexpr float kLabelMaxWidth = 124;
 const engine::Color4B kButtonTextColour(72, 42, 20, 255);
 // Where the buttons go around a picture that could not be loaded, so they stay apart.
@@ -65,46 +60,18 @@ void EventAppPopup::makeBlockMenu() { dimLayer = popupframe::makeBlockMenu(this)
 std::string EventAppPopup::getImageName(std::string url) { return Util::getImageName(std::move(url)); }
 
 void EventAppPopup::setUi() {
-  const std::string name = getImageName(imgUrl);
-  engine::FileUtils& files = engine::FileUtils::getInstance();
-  engine::Sprite* picture =
-      name.empty() ? engine::Sprite::create() : engine::Sprite::create(files.getWritablePath() + name);
-  if (picture->getTexture() == nullptr) {
-    engine::log("EventAppPopup: no picture for \"%s\"", imgUrl.c_str());
-    picture->setContentSize(kMissingPictureSize);
-  }
-  picture->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-  picture->setPosition(popupframe::windowCentre());
-  picture->setScale(kStartScale);
-  dimLayer->addChild(picture, 1, kPictureTag);
-  const engine::Size size = picture->getContentSize();
-
-  menu = engine::Menu::create();
-  menu->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
-  menu->setPosition(0, 0);
-  menu->setContentSize(size);
-  picture->addChild(menu, 2);
-
-  ScaleMenuItem* close = ScaleMenuItem::create(std::string(kFolder) + "button_close.png",
-                                               [this](engine::Ref* sender) { menuButtonCallback(sender); });
-  close->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-  close->setPosition(size.width - kButtonInset, size.height - kButtonInset);
-  close->setTag(kCloseTag);
-  menu->addChild(close);
-
-  ScaleMenuItem* button = ScaleMenuItem::create(std::string(kFolder) + "button.png",
-                                                [this](engine::Ref* sender) { menuButtonCallback(sender); });
-  button->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-  button->setPosition(size.width / 2, kButtonY);
-  button->setTag(kEventTag);
-  menu->addChild(button);
+  const popupframe::PictureWithButtons parts = popupframe::makePictureWithButtons(
+      dimLayer, getImageName(imgUrl), kMissingPictureSize,
+      [this](engine::Ref* sender) { menuButtonCallback(sender); });
+  if (parts.picture->getTexture() == nullptr) engine::log("EventAppPopup: no picture for \"%s\"", imgUrl.c_str());
+  menu = parts.menu;
+  ScaleMenuItem* button = parts.button;
   engine::Label* label = popupframe::makeLabel(btnText, 23, kButtonTextColour);
   label->setPosition(button->getContentSize().width / 2, button->getContentSize().height / 2);
-  const float labelWidth = label->getContentSize().width;
-  if (labelWidth > kLabelMaxWidth) label->setScale(kLabelMaxWidth / labelWidth);
+  popupframe::fitWidth(label, kLabelMaxWidth);
   button->addChild(label);
 
-  popupframe::popIn(picture);
+  popupframe::popIn(parts.picture);
 
   Util* util = Util::getInstance();
   CommonRPC::getInstance()->setEventAction(util->getPackageID(), Util::getOS(), Util::getLanguage(), "show",

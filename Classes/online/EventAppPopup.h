@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/scene/Layer.h"
+#include "online/PopupFrame.h"
 
 namespace engine {
 class LayerColor;
@@ -15,9 +16,9 @@ class Ref;
 // service time; the close button then calls the close callback.
 class EventAppPopup : public engine::Layer {
  public:
-  static constexpr int kPictureTag = 1;
-  static constexpr int kEventTag = 10;
-  static constexpr int kCloseTag = 100;
+  static constexpr int kPictureTag = popupframe::kPictureTag;
+  static constexpr int kEventTag = popupframe::kPictureButtonTag;
+  static constexpr int kCloseTag = popupframe::kPictureCloseTag;
 
   // With no event pending, calls onClose once and gives nullptr: there is nothing to add.
   static EventAppPopup* create(std::function<void()> onClose);

@@ -1,15 +1,27 @@
 #include "online/PopupFrame.h"
 
+#include "app/ScaleMenuItem.h"
 #include "app/Util.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/app/Director.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
+#include "engine/scene/Sprite.h"
+
+namespace {
+
+constexpr const char* kPictureFolder = "common/img/popup/adpopup/";
+constexpr float kPictureStartScale = 0.3f;
+constexpr float kPictureButtonInset = 20;
+constexpr float kPictureButtonY = -5;
+
+}  // namespace
 
 namespace popupframe {
 
@@ -17,6 +29,8 @@ engine::LayerColor* makeBlockMenu(engine::Node* popup) {
   const engine::Size win = engine::Director::getInstance()->getWinSize();
   engine::LayerColor* dim =
       engine::LayerColor::create(engine::Color4B(0, 0, 0, kDimOpacity), win.width, win.height);
+  // Only the screen is dimmed: the panel or picture on it keeps its full opacity.
+  dim->setCascadeOpacityEnabled(false);
   popup->addChild(dim, 0, kDimTag);
   for (int i = 0; i < kTouchBlockers; ++i) {
     engine::MenuItem* blocker = engine::MenuItem::create();
@@ -29,6 +43,44 @@ engine::LayerColor* makeBlockMenu(engine::Node* popup) {
     dim->addChild(menu, 0);
   }
   return dim;
+}
+
+PictureWithButtons makePictureWithButtons(engine::LayerColor* dim, const std::string& imageName,
+                                          const engine::Size& missingSize,
+                                          const std::function<void(engine::Ref*)>& onTap) {
+  engine::FileUtils& files = engine::FileUtils::getInstance();
+  engine::Sprite* picture = imageName.empty() ? engine::Sprite::create()
+                                              : engine::Sprite::create(files.getWritablePath() + imageName);
+  if (picture->getTexture() == nullptr) picture->setContentSize(missingSize);
+  picture->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+  picture->setPosition(windowCentre());
+  picture->setScale(kPictureStartScale);
+  dim->addChild(picture, 1, kPictureTag);
+  const engine::Size size = picture->getContentSize();
+
+  engine::Menu* menu = engine::Menu::create();
+  menu->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
+  menu->setPosition(0, 0);
+  menu->setContentSize(size);
+  picture->addChild(menu, 2);
+
+  ScaleMenuItem* close = ScaleMenuItem::create(std::string(kPictureFolder) + "button_close.png", onTap);
+  close->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+  close->setPosition(size.width - kPictureButtonInset, size.height - kPictureButtonInset);
+  close->setTag(kPictureCloseTag);
+  menu->addChild(close);
+
+  ScaleMenuItem* button = ScaleMenuItem::create(std::string(kPictureFolder) + "button.png", onTap);
+  button->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+  button->setPosition(size.width / 2, kPictureButtonY);
+  button->setTag(kPictureButtonTag);
+  menu->addChild(button);
+  return {picture, menu, button};
+}
+
+void fitWidth(engine::Label* label, float maxWidth) {
+  const float width = label->getContentSize().width;
+  if (width > maxWidth) label->setScale(maxWidth / width);
 }
 
 void playClick() {
