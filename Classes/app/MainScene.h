@@ -117,7 +117,6 @@ class MainScene : public engine::Layer, public ToastBoxDelegate {
   engine::Menu* getHeaderMenu() const { return headerMenu; }
   engine::Menu* getJobMenu() const { return jobMenu; }
   engine::Layer* getContentLayer() const { return contentLayer; }
-  bool isBackKeyBlocked() const { return backKeyBlocked; }
   bool isQuestionShown() const { return questionShown; }
 
  protected:
