@@ -19,6 +19,14 @@ std::string withSlash(std::string path) {
   return path;
 }
 
+// Search paths are kept absolute, so a full path handed back in is never searched again.
+std::string searchDir(const std::string& path) {
+  if (path.empty() || path.front() == '/') return withSlash(path);
+  std::error_code ec;
+  std::filesystem::path abs = std::filesystem::absolute(path, ec);
+  return withSlash(ec ? path : abs.lexically_normal().string());
+}
+
 bool statPath(const std::string& path, struct stat* st) {
   return !path.empty() && ::stat(path.c_str(), st) == 0;
 }
@@ -83,14 +91,14 @@ FileUtils::FileUtils() {
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
   std::vector<std::string> cleaned;
   cleaned.reserve(paths.size());
-  for (const std::string& p : paths) cleaned.push_back(withSlash(p));
+  for (const std::string& p : paths) cleaned.push_back(searchDir(p));
   std::lock_guard<std::mutex> lock(_mutex);
   _searchPaths = std::move(cleaned);
 }
 
 void FileUtils::addSearchPath(const std::string& path) {
   std::lock_guard<std::mutex> lock(_mutex);
-  _searchPaths.push_back(withSlash(path));
+  _searchPaths.push_back(searchDir(path));
 }
 
 std::vector<std::string> FileUtils::getSearchPaths() const {

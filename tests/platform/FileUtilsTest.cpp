@@ -53,6 +53,18 @@ class FileUtilsTest : public ::testing::Test {
   std::string savedWritable;
 };
 
+TEST_F(FileUtilsTest, ARelativeSearchPathGivesFullPathsThatResolveToThemselves) {
+  writeRaw(first + "/pic.png", "x");
+  fs::path saved = fs::current_path();
+  fs::current_path(root);
+  files.setSearchPaths({"first"});
+  std::string full = files.fullPathForFilename("pic.png");
+  std::vector<std::uint8_t> data = files.getDataFromFile(full);
+  fs::current_path(saved);
+  EXPECT_EQ(full, fs::path(first + "/pic.png").lexically_normal().string());
+  EXPECT_EQ(data.size(), 1u);
+}
+
 TEST_F(FileUtilsTest, RelativeNamesAreFoundInSearchPathOrder) {
   writeRaw(first + "/both.txt", "first");
   writeRaw(second + "/both.txt", "second");
