@@ -61,13 +61,10 @@ void AdAppPopup::setUi() {
   if (parts.picture->getTexture() == nullptr) engine::log("AdAppPopup: no picture \"%s\"", imageName.c_str());
   engine::Sprite* picture = parts.picture;
   menu = parts.menu;
-  ScaleMenuItem* store = parts.button;
   const engine::Size size = picture->getContentSize();
 
-  engine::Label* storeText = popupframe::makeLabel(
-      Util::getLanguage() == "korean" ? "앱스토어 가기" : "Go to Store", 23, kButtonTextColour);
-  storeText->setPosition(store->getContentSize().width / 2, store->getContentSize().height / 2);
-  store->addChild(storeText);
+  popupframe::addButtonLabel(parts.button, Util::getLanguage() == "korean" ? "앱스토어 가기" : "Go to Store", 23,
+                             kButtonTextColour);
 
   engine::Label* captionLabel = popupframe::makeLabel(caption, 32, kCaptionColour);
   captionLabel->setPosition(size.width / 2, kCaptionY);

@@ -98,11 +98,7 @@ void CommonPopup::buildKind(E_POPUP which) {
     panel->addChild(second);
   }
 
-  menu = engine::Menu::create();
-  menu->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
-  menu->setPosition(0, 0);
-  menu->setContentSize(panelSize);
-  panel->addChild(menu, 4);
+  menu = popupframe::addMenuOver(panel, 4);
 
   ScaleMenuItem* button = ScaleMenuItem::create(
       folder + "button.png", [this](engine::Ref* sender) { callbackMenuButtons(sender); });
@@ -110,10 +106,8 @@ void CommonPopup::buildKind(E_POPUP which) {
   button->setPosition(panelSize.width / 2, kButtonY);
   button->setTag(kButtonTag);
   menu->addChild(button);
-  engine::Label* text = popupframe::makeLabel(korean ? layout.buttonKorean : layout.buttonEnglish,
-                                              isNarrow ? 23 : 32, kButtonColour);
-  text->setPosition(button->getContentSize().width / 2, button->getContentSize().height / 2);
-  button->addChild(text);
+  popupframe::addButtonLabel(button, korean ? layout.buttonKorean : layout.buttonEnglish, isNarrow ? 23 : 32,
+                             kButtonColour);
 
   // The panel keeps its full size; the pop-in only overshoots.
   popupframe::popIn(panel);

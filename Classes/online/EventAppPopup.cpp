@@ -65,11 +65,7 @@ void EventAppPopup::setUi() {
       [this](engine::Ref* sender) { menuButtonCallback(sender); });
   if (parts.picture->getTexture() == nullptr) engine::log("EventAppPopup: no picture for \"%s\"", imgUrl.c_str());
   menu = parts.menu;
-  ScaleMenuItem* button = parts.button;
-  engine::Label* label = popupframe::makeLabel(btnText, 23, kButtonTextColour);
-  label->setPosition(button->getContentSize().width / 2, button->getContentSize().height / 2);
-  popupframe::fitWidth(label, kLabelMaxWidth);
-  button->addChild(label);
+  popupframe::fitWidth(popupframe::addButtonLabel(parts.button, btnText, 23, kButtonTextColour), kLabelMaxWidth);
 
   popupframe::popIn(parts.picture);
 

@@ -78,11 +78,7 @@ void OptionPopup::makeBlockMenu() {
 }
 
 void OptionPopup::createMenu() {
-  menu = engine::Menu::create();
-  menu->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
-  menu->setPosition(0, 0);
-  menu->setContentSize(panel->getContentSize());
-  panel->addChild(menu, 4);
+  menu = popupframe::addMenuOver(panel, 4);
 }
 
 void OptionPopup::createCloseButton() {
@@ -117,10 +113,7 @@ void OptionPopup::buildLayout() {
     button->setPosition(x, kButtonY);
     button->setTag(entry.tag);
     menu->addChild(button);
-    engine::Label* label =
-        popupframe::makeLabel(korean ? entry.labelKorean : entry.labelEnglish, kLabelSize, kLabelColour);
-    label->setPosition(button->getContentSize().width / 2, button->getContentSize().height / 2);
-    button->addChild(label);
+    popupframe::addButtonLabel(button, korean ? entry.labelKorean : entry.labelEnglish, kLabelSize, kLabelColour);
   }
   // The panel keeps its full size; the pop-in only overshoots.
   showAnimationPopup();

@@ -58,11 +58,7 @@ PictureWithButtons makePictureWithButtons(engine::LayerColor* dim, const std::st
   dim->addChild(picture, 1, kPictureTag);
   const engine::Size size = picture->getContentSize();
 
-  engine::Menu* menu = engine::Menu::create();
-  menu->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
-  menu->setPosition(0, 0);
-  menu->setContentSize(size);
-  picture->addChild(menu, 2);
+  engine::Menu* menu = addMenuOver(picture, 2);
 
   ScaleMenuItem* close = ScaleMenuItem::create(std::string(kPictureFolder) + "button_close.png", onTap);
   close->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
@@ -76,6 +72,23 @@ PictureWithButtons makePictureWithButtons(engine::LayerColor* dim, const std::st
   button->setTag(kPictureButtonTag);
   menu->addChild(button);
   return {picture, menu, button};
+}
+
+engine::Menu* addMenuOver(engine::Node* node, int z) {
+  engine::Menu* menu = engine::Menu::create();
+  menu->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
+  menu->setPosition(0, 0);
+  menu->setContentSize(node->getContentSize());
+  node->addChild(menu, z);
+  return menu;
+}
+
+engine::Label* addButtonLabel(engine::Node* button, const std::string& text, float size,
+                              const engine::Color4B& colour) {
+  engine::Label* label = makeLabel(text, size, colour);
+  label->setPosition(button->getContentSize().width / 2, button->getContentSize().height / 2);
+  button->addChild(label);
+  return label;
 }
 
 void fitWidth(engine::Label* label, float maxWidth) {

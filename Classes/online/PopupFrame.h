@@ -49,6 +49,13 @@ PictureWithButtons makePictureWithButtons(engine::LayerColor* dim, const std::st
                                           const engine::Size& missingSize,
                                           const std::function<void(engine::Ref*)>& onTap);
 
+// A menu covering the node, so its buttons stand in the node's own space.
+engine::Menu* addMenuOver(engine::Node* node, int z);
+
+// A label in the popups' font at the button's centre.
+engine::Label* addButtonLabel(engine::Node* button, const std::string& text, float size,
+                              const engine::Color4B& colour);
+
 // Scales the label down, never up, to fit the width.
 void fitWidth(engine::Label* label, float maxWidth);
 

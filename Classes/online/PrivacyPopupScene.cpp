@@ -8,7 +8,6 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/app/Director.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Label.h"
@@ -165,7 +164,7 @@ void PrivacyPopupScene::setMenu() {
 }
 
 void PrivacyPopupScene::menuButtonCallbacks(engine::Ref* sender) {
-  if (Util::getInstance()->isBackSound) engine::AudioEngine::play2d(popupframe::kClickSound, false, 1.0f);
+  popupframe::playClick();
   auto* node = dynamic_cast<engine::Node*>(sender);
   if (node == nullptr) return;
   switch (node->getTag()) {
