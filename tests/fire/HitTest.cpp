@@ -127,7 +127,7 @@ TEST_F(HitTest, ARescuedFireTakesNoMoreHitsAndItsNewFireStartsUnhit) {
   int slot = firstAnimalUp(fire);
   ASSERT_GE(slot, 0);
   landDrops(fire, slot, 91);
-  ASSERT_EQ(fireState(slot), GameFire::FIRE_PUT_OUT);
+  ASSERT_EQ(fireIn(slot)->getOpacity(), 0) << "rescued";
   advance(0.3f);
   clearSounds();
 
