@@ -1,5 +1,6 @@
 #include "app/MyMenuItem.h"
 
+#include "app/ScaleMenuItem.h"
 #include "engine/base/Log.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Sprite.h"
@@ -12,12 +13,7 @@ MyMenuItem* MyMenuItem::create(const std::string& spriteFrameName, const Callbac
   }
   MyMenuItem* item = engine::createNode<MyMenuItem>();
   if (item == nullptr) return nullptr;
-  item->setNormalImage(engine::Sprite::createWithSpriteFrame(frame));
-  engine::Sprite* pressed = engine::Sprite::createWithSpriteFrame(frame);
-  item->setSelectedImage(pressed);
-  pressed->setScale(1.1f);
-  pressed->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-  pressed->setPosition(item->getContentSize().width / 2, item->getContentSize().height / 2);
+  setGrowingLook(item, engine::Sprite::createWithSpriteFrame(frame), engine::Sprite::createWithSpriteFrame(frame));
   item->setCallback(callback);
   return item;
 }

@@ -12,12 +12,15 @@ ScaleMenuItem* ScaleMenuItem::create(const std::string& fileName, const Callback
   }
   ScaleMenuItem* item = engine::createNode<ScaleMenuItem>();
   if (item == nullptr) return nullptr;
-  item->setNormalImage(engine::Sprite::createWithTexture(texture));
-  engine::Sprite* pressed = engine::Sprite::createWithTexture(texture);
+  setGrowingLook(item, engine::Sprite::createWithTexture(texture), engine::Sprite::createWithTexture(texture));
+  item->setCallback(callback);
+  return item;
+}
+
+void setGrowingLook(engine::MenuItemImage* item, engine::Sprite* normal, engine::Sprite* pressed) {
+  item->setNormalImage(normal);
   item->setSelectedImage(pressed);
   pressed->setScale(1.1f);
   pressed->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
   pressed->setPosition(item->getContentSize().width / 2, item->getContentSize().height / 2);
-  item->setCallback(callback);
-  return item;
 }
