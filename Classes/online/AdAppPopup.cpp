@@ -63,8 +63,8 @@ void AdAppPopup::setUi() {
   menu = parts.menu;
   const engine::Size size = picture->getContentSize();
 
-  popupframe::addButtonLabel(parts.button, Util::getLanguage() == "korean" ? "앱스토어 가기" : "Go to Store", 23,
-                             kButtonTextColour);
+  const char* storeText = Util::getLanguage() == "korean" ? "앱스토어 가기" : "Go to Store";
+  popupframe::addButtonLabel(parts.button, storeText, 23, kButtonTextColour);
 
   engine::Label* captionLabel = popupframe::makeLabel(caption, 32, kCaptionColour);
   captionLabel->setPosition(size.width / 2, kCaptionY);
