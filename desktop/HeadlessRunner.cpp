@@ -90,8 +90,8 @@ void HeadlessRunner::waitForNetwork() {
   if (_networkStuck) return;
   engine::Director* director = engine::Director::getInstance();
   if (!director->isAnimating()) return;  // a stopped tick runs no queued call
-  engine::HttpClient* client = engine::HttpClient::getInstance();
-  if (client->inFlight() == 0) return;
+  engine::HttpClient* client = engine::HttpClient::getInstanceIfAny();
+  if (!client || client->inFlight() == 0) return;
   double limit = client->getTimeoutForConnect() + client->getTimeoutForRead() + 1.0;
   if (!engine::MainThreadQueue::getInstance().waitForPending(limit)) {
     // Waiting again every frame would stall the run for good.

@@ -15,6 +15,15 @@
 
 namespace {
 
+bool makeFolder(const std::string& path) {
+  if (path.empty()) return false;
+  // The process's file-creation mask applies, as for any folder the app makes.
+  if (mkdir(path.c_str(), 0777) == 0) return true;
+  if (errno != EEXIST) return false;
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 constexpr size_t kBufferSize = 8192;
 constexpr size_t kMaxFileName = 512;
 
@@ -38,7 +47,7 @@ bool makeParentFolders(const std::string& storagePath, const std::string& name) 
     struct stat info;
     if (stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) continue;
     engine::log("create directory %s", folder.c_str());
-    if (!MyDownloader::createDirectory(folder.c_str())) {
+    if (!makeFolder(folder)) {
       engine::log("can not create directory %s", folder.c_str());
       return false;
     }
@@ -96,14 +105,7 @@ std::string MyDownloader::archiveFileName(const std::string& url) {
   return slash == std::string::npos ? url : url.substr(slash + 1);
 }
 
-bool MyDownloader::createDirectory(const char* path) {
-  if (!path || !*path) return false;
-  // The process's file-creation mask applies, as for any folder the app makes.
-  if (mkdir(path, 0777) == 0) return true;
-  if (errno != EEXIST) return false;
-  struct stat info;
-  return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
-}
+bool MyDownloader::createDirectory(const char* path) { return path && makeFolder(path); }
 
 void MyDownloader::download() {
   if (!_downloader) {
@@ -111,8 +113,9 @@ void MyDownloader::download() {
     return;
   }
   std::shared_ptr<Shared> shared = _shared;
-  if (!createDirectory(shared->storagePath.c_str())) {
-    engine::log("can not create directory %s", shared->storagePath.c_str());
+  const std::string& folder = shared->storagePath;
+  if (!makeFolder(folder)) {
+    engine::log("can not create directory %s", folder.c_str());
     // Reported like a failed download, so the caller is never left waiting.
     engine::MainThreadQueue::getInstance().post([shared] {
       if (shared->delegate) shared->delegate->onError(ERROR_DOWNLOAD);
@@ -212,7 +215,7 @@ bool MyDownloader::uncompressArchive(Shared& shared, const std::string& fileName
     }
     const std::string target = storagePath + name;
     if (name.back() == '/') {
-      if (!createDirectory(target.c_str())) {
+      if (!makeFolder(target)) {
         engine::log("can not create directory %s", target.c_str());
         ok = false;
         break;

@@ -107,6 +107,8 @@ HttpClient* HttpClient::getInstance() {
   return slot.get();
 }
 
+HttpClient* HttpClient::getInstanceIfAny() { return instanceSlot().get(); }
+
 void HttpClient::destroyInstance() { instanceSlot().reset(); }
 
 HttpClient::HttpClient()

@@ -18,6 +18,8 @@ class HttpClient {
  public:
   // Main thread only, like everything here.
   static HttpClient* getInstance();
+  // The client if one exists, without making one.
+  static HttpClient* getInstanceIfAny();
   // Cancels what is in flight; no callback of this client fires afterwards,
   // not even one already queued.
   static void destroyInstance();

@@ -214,6 +214,7 @@ class PackWriter {
     };
     const char* timeline = "translate";
     std::vector<Key> keys;
+    keys.reserve(4);
     const char* first = "x";
     const char* second = "y";
     switch (motion) {
