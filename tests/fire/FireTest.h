@@ -147,6 +147,80 @@ class FireTest : public engine_test::GameTest {
     for (int i = 0; i < count; ++i) landDrop(fire, kFires[slot][0], kFires[slot][1]);
   }
 
+  // --- A whole play
+  struct Rescue {
+    int slot;
+    int animal;  // 1 .. 10
+    double at;
+    bool relit = false;  // a new fire in the slot within 1.2 s
+  };
+  struct Play {
+    std::vector<Rescue> rescues;
+    int lightings = 0;
+    // The cards of the slot row 2.5 s after the last rescue, when the last one has landed.
+    std::vector<std::string> row;
+    // After the last rescue a finger right of the nozzle: the spray sounds or drops fly.
+    bool sprayedAfterTheLast = false;
+    double endingAt = -1;
+  };
+
+  // Plays as a child does: the finger goes onto a flared fire and stays there until that
+  // fire is put out or its animal sinks back; then onto the next. Until the ending music
+  // starts, or `limit` seconds.
+  Play playToEnding(float limit) {
+    Play play;
+    int prevState[kSlots] = {};
+    int lastAnimal[kSlots] = {};
+    int holding = -1;
+    double restUntil = 0;
+    for (double end = elapsed() + limit; elapsed() < end; tick()) {
+      for (int s = 0; s < kSlots; ++s) {
+        int state = fireState(s);
+        if (state == GameFire::FIRE_GROWING && prevState[s] != GameFire::FIRE_GROWING) {
+          ++play.lightings;
+          for (Rescue& r : play.rescues)
+            if (r.slot == s && elapsed() - r.at <= 1.2) r.relit = true;
+        }
+        if (state == GameFire::FIRE_PUT_OUT && prevState[s] == GameFire::FIRE_FLARED)
+          play.rescues.push_back({s, lastAnimal[s], elapsed()});
+        if (engine::Sprite* animal = animalIn(s)) lastAnimal[s] = animal->getTag() - 1000 + 1;
+        prevState[s] = state;
+      }
+      if (holding >= 0 && fireState(holding) != GameFire::FIRE_FLARED) {
+        touchUp(kFires[holding][0], kFires[holding][1]);
+        holding = -1;
+        restUntil = elapsed() + 0.15;  // past the touch lock
+      }
+      if (holding < 0 && elapsed() >= restUntil && play.rescues.size() < 10) {
+        for (int s = 0; s < kSlots && holding < 0; ++s)
+          if (fireState(s) == GameFire::FIRE_FLARED) holding = s;
+        if (holding >= 0) touchDown(kFires[holding][0], kFires[holding][1]);
+      }
+      if (play.rescues.size() == 10 && elapsed() == play.rescues.back().at) {
+        advance(0.2f);  // past the touch lock
+        int sprays = timesPlayed("game2_0_en/snd_fire1.mp3");
+        touchDown(600, 300);
+        advance(0.3f);
+        play.sprayedAfterTheLast = timesPlayed("game2_0_en/snd_fire1.mp3") > sprays || !drops().empty();
+        touchUp(600, 300);
+      }
+      if (play.rescues.size() == 10 && play.row.empty() && elapsed() >= play.rescues.back().at + 2.5) {
+        for (int k = 0; k < 10; ++k) {
+          std::string card;
+          for (int n = 1; n <= 10; ++n)
+            if (shows(slotRowItem(k), std::to_string(n) + ".png")) card = std::to_string(n) + ".png";
+          play.row.push_back(card);
+        }
+      }
+      if (played("sound/end.mp3")) {
+        play.endingAt = elapsed();
+        break;
+      }
+    }
+    if (holding >= 0) touchUp(kFires[holding][0], kFires[holding][1]);
+    return play;
+  }
+
   // --- Time
   // Frames until the condition holds, at most `limit` seconds; false when it never did.
   bool waitFor(const std::function<bool()>& condition, float limit) {
