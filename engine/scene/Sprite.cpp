@@ -27,13 +27,7 @@ Sprite* Sprite::create(const std::string& filename, const Rect& rect) {
   return made(new Sprite(), [&](Sprite* s) { s->initWithFile(filename, rect); });
 }
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
-  return made(new Sprite(), [&](Sprite* s) {
-    if (!texture) {
-      s->makeBlank("no texture", "");
-      return;
-    }
-    s->initWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize()));
-  });
+  return createWithTexture(texture, texture ? Rect(Vec2::ZERO, texture->getContentSize()) : Rect::ZERO);
 }
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
   return made(new Sprite(), [&](Sprite* s) {
@@ -62,21 +56,21 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
 }
 
 bool Sprite::initWithFile(const std::string& filename) {
-  Texture2D* texture = TextureCache::getInstance()->addImage(filename);
-  if (!texture) {
-    makeBlank("no picture", filename);
-    return true;
+  if (Texture2D* texture = pictureOrBlank(filename)) {
+    initWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize()));
   }
-  return initWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize()));
+  return true;
 }
 
 bool Sprite::initWithFile(const std::string& filename, const Rect& rect) {
+  if (Texture2D* texture = pictureOrBlank(filename)) initWithTexture(texture, rect);
+  return true;
+}
+
+Texture2D* Sprite::pictureOrBlank(const std::string& filename) {
   Texture2D* texture = TextureCache::getInstance()->addImage(filename);
-  if (!texture) {
-    makeBlank("no picture", filename);
-    return true;
-  }
-  return initWithTexture(texture, rect);
+  if (!texture) makeBlank("no picture", filename);
+  return texture;
 }
 
 bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {

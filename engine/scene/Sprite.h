@@ -68,6 +68,8 @@ class Sprite : public Node {
 
  private:
   void makeBlank(const char* why, const std::string& name);
+  // The picture of the file, or nullptr with this sprite made blank.
+  Texture2D* pictureOrBlank(const std::string& filename);
   void updateQuad();
 
   RefPtr<Texture2D> _texture;
