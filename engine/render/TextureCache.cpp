@@ -1,5 +1,7 @@
 #include "engine/render/TextureCache.h"
 
+#include <SDL.h>
+
 #include <memory>
 #include <utility>
 #include <vector>
@@ -104,7 +106,11 @@ void TextureCache::workerLoop() {
     {
       std::unique_lock<std::mutex> lock(_jobsMutex);
       _jobsReady.wait(lock, [this] { return _stopping || !_jobs.empty(); });
-      if (_stopping) return;
+      if (_stopping) {
+        // SDL keeps an error text per thread, and frees it by itself only on its own threads.
+        SDL_TLSCleanup();
+        return;
+      }
       job = std::move(_jobs.front());
       _jobs.pop_front();
     }
