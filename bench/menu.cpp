@@ -25,6 +25,7 @@
 #include "engine/render/AnimationCache.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "host/TestHost.h"
 
 namespace {
 
@@ -39,9 +40,14 @@ class FreshStart {
     engine::FileUtils::getInstance().setWritablePath(_writable);
     engine::FileUtils::getInstance().setSearchPaths({DEMO_ASSETS_DIR});
     engine::setLogSink([](const std::string&) {});
+    // Offline, so no iteration waits on a connection: the menu shows its network popup.
+    _host.answer("isWifiConnectedJNI", false);
+    _host.answer("isNetWorkConnectedJNI", false);
+    _host.install();
   }
   ~FreshStart() {
     reset();
+    _host.uninstall();
     engine::setLogSink(nullptr);
     std::error_code ec;
     if (!_writable.empty()) std::filesystem::remove_all(_writable, ec);
@@ -69,6 +75,7 @@ class FreshStart {
  private:
   std::string _writable;
   engine::ManualClock _clock;
+  host::TestHost _host;
 };
 
 void BM_LaunchToMenuBuilt(benchmark::State& state) {

@@ -24,7 +24,8 @@ constexpr Shape kRound = Shape::Circle;
 constexpr PictureRow kPictures[] = {
     {"main.jpg", 1024, 614, kRect},
     {"job_back.jpg", 2048, 614, kRect},
-    {"job_f.png", 560, 150, kRect},
+    // The title sits over the job buttons; a thin strip keeps them in sight.
+    {"job_f.png", 300, 36, kRect},
     {"change.jpg", 800, 500, kRect},
     {"twinkle.png", 40, 40, kRound},
     {"blingbling.png", 48, 48, kRound},
