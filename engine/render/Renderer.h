@@ -19,6 +19,16 @@ struct Vertex {
   Color4B color{255, 255, 255, 255};
 };
 
+// A node's mesh, given in its own space, into world space, every vertex in one colour.
+inline void toWorld(const Vertex* local, size_t count, const AffineTransform& nodeToWorld, const Color4B& colour,
+                    Vertex* world) {
+  for (size_t i = 0; i < count; ++i) {
+    world[i].pos = nodeToWorld.apply(local[i].pos);
+    world[i].uv = local[i].uv;
+    world[i].color = colour;
+  }
+}
+
 // What a visit draws into. Every node draws through the current renderer, so the
 // frame buffer and render textures behave the same way.
 class Renderer {

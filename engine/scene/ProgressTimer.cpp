@@ -159,11 +159,7 @@ void ProgressTimer::draw(Renderer* renderer, const AffineTransform& nodeToWorld)
   const Color4B color(uint8_t(tint.r * own.r / 255), uint8_t(tint.g * own.g / 255), uint8_t(tint.b * own.b / 255),
                       uint8_t(getDisplayedOpacity() * _sprite->getOpacity() / 255));
   _world.resize(_vertices.size());
-  for (size_t i = 0; i < _vertices.size(); ++i) {
-    _world[i].pos = nodeToWorld.apply(_vertices[i].pos);
-    _world[i].uv = _vertices[i].uv;
-    _world[i].color = color;
-  }
+  toWorld(_vertices.data(), _vertices.size(), nodeToWorld, color, _world.data());
   Texture2D* texture = _sprite->getTexture();
   renderer->drawTriangles(texture, _world.data(), _world.size(), _indices.data(), _indices.size(),
                           _sprite->getBlendFunc(), texture ? texture->isAntialiased() : true);

@@ -124,11 +124,7 @@ void Scale9Sprite::draw(Renderer* renderer, const AffineTransform& nodeToWorld) 
   if (_indices.empty()) return;
   const Color4B color(getDisplayedColor(), getDisplayedOpacity());
   _world.resize(_vertices.size());
-  for (size_t i = 0; i < _vertices.size(); ++i) {
-    _world[i].pos = nodeToWorld.apply(_vertices[i].pos);
-    _world[i].uv = _vertices[i].uv;
-    _world[i].color = color;
-  }
+  toWorld(_vertices.data(), _vertices.size(), nodeToWorld, color, _world.data());
   Texture2D* texture = _picture->getTexture();
   renderer->drawTriangles(texture, _world.data(), _world.size(), _indices.data(), _indices.size(), _blend,
                           texture->isAntialiased());

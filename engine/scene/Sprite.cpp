@@ -218,11 +218,7 @@ void Sprite::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
   const Color3B& c = getDisplayedColor();
   const Color4B color(c, getDisplayedOpacity());
   Vertex world[4];
-  for (int i = 0; i < 4; ++i) {
-    world[i].pos = nodeToWorld.apply(_quad[i].pos);
-    world[i].uv = _quad[i].uv;
-    world[i].color = color;
-  }
+  toWorld(_quad, 4, nodeToWorld, color, world);
   renderer->drawQuad(_texture.get(), world, _blend, _texture ? _texture->isAntialiased() : true);
 }
 
