@@ -113,6 +113,11 @@ GameScene::JobSceneMaker GameScene::jobSceneMaker = createGameScene;
 
 GameScene::~GameScene() = default;
 
+void GameScene::onExit() {
+  resumePausedTargets();
+  engine::Layer::onExit();
+}
+
 // --- Set-up
 
 bool GameScene::init() {

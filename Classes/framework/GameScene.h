@@ -48,6 +48,7 @@ constexpr ItemScales itemScaleTable[] = {
 class GameScene : public engine::Layer, public ToastBoxDelegate {
  public:
   static constexpr int kMaxItemSlots = 10;
+  static constexpr int kFaceOffsetCount = 10;
   static constexpr int kRewardLayerTag = -128;
   // Children of the ending cover by tag.
   static constexpr int kEndingItemsTag = 0;
@@ -63,6 +64,8 @@ class GameScene : public engine::Layer, public ToastBoxDelegate {
 
   ~GameScene() override;
   bool init() override;
+  // A job that goes while its pause panel is open leaves nothing paused behind.
+  void onExit() override;
 
   // --- The frame's virtual slots, in order
   void clickedButtonAtIndex(ToastBox* box, int buttonTag) override;
@@ -197,7 +200,7 @@ class GameScene : public engine::Layer, public ToastBoxDelegate {
   int itemScaleIndex = 1;
   int earnedItemIds[kMaxItemSlots] = {};
   int itemSlotCount = 0;
-  float faceOffsets[kMaxItemSlots] = {};
+  float faceOffsets[kFaceOffsetCount] = {};  // per face picture
   engine::LayerColor* endingLayer = nullptr;
   bool stateDone = false;
   engine::Vec2 touchOffset;

@@ -1,0 +1,202 @@
+// Rewards: the popup, the flight into the slot row, the re-show from the ending and the
+// slot-row services.
+#include <string>
+#include <vector>
+
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Sprite.h"
+#include "frame/FrameTest.h"
+
+namespace {
+
+using engine::Vec2;
+
+class RewardTest : public FrameTest {
+ protected:
+  // Lights on screen: one behind each popup (the reward layer's own is hidden).
+  int lightsShown() const {
+    engine::SpriteFrame* light = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("light.png");
+    int n = 0;
+    for (auto* sprite : findAll<engine::Sprite>()) n += (isShown(sprite) && sprite->isFrameDisplayed(light)) ? 1 : 0;
+    return n;
+  }
+  static engine::Sprite* earned(TestJob* j, int slot) {
+    return j->itemSlotLayer->getChildByTag<engine::Sprite*>(10 + slot);
+  }
+  // The ending row's button for a slot.
+  static engine::MenuItem* endingItem(TestJob* j, int slot) {
+    auto* items = j->endingLayer->getChildByTag(GameScene::kEndingItemsTag);
+    return items ? items->getChildByTag<engine::MenuItem*>(slot) : nullptr;
+  }
+};
+
+TEST_F(RewardTest, AnAwardPopsUpThenFliesIntoTheNextSlot) {
+  TestJob* j = openJob(5);
+  startPlay();
+  clearSounds();
+
+  j->award(3);
+  EXPECT_FLOAT_EQ(musicVolume(), 0.35f);
+  EXPECT_TRUE(played("game2_1_en/card_3.mp3"));
+  EXPECT_TRUE(played("sound/game_base_3.mp3"));
+  EXPECT_EQ(lightsShown(), 1);
+
+  advance(0.9f);
+  EXPECT_EQ(earned(j, 0), nullptr);
+  EXPECT_EQ(j->earnedCount, 0);
+
+  advance(0.2f);  // 1.1 s: the popup is gone and the item is on its way
+  ASSERT_NE(earned(j, 0), nullptr);
+  EXPECT_EQ(j->earnedCount, 1);
+  EXPECT_EQ(j->earnedItemIds[0], 3);
+  EXPECT_EQ(lightsShown(), 0);
+  EXPECT_TRUE(earned(j, 0)->isFrameDisplayed(TestJob::card(3)));
+  EXPECT_FLOAT_EQ(musicVolume(), 0.35f);
+
+  advance(1.0f);  // 2.1 s: in its slot
+  engine::Sprite* item = earned(j, 0);
+  EXPECT_FLOAT_EQ(item->getPositionX(), 40);
+  EXPECT_FLOAT_EQ(item->getPositionY(), 574);
+  EXPECT_FLOAT_EQ(item->getScale(), 0.15f);
+  EXPECT_FLOAT_EQ(musicVolume(), 0.7f);
+}
+
+TEST_F(RewardTest, ItemZeroPlaysCardZeroAndNextAwardsTakeTheNextSlots) {
+  TestJob* j = openJob(5);
+  startPlay();
+  j->award(0);
+  advance(2.1f);
+  EXPECT_TRUE(played("game2_1_en/card_0.mp3"));
+  j->award(5);
+  j->award(6);  // two popups at once: each gets its own slot
+  EXPECT_EQ(lightsShown(), 2);
+  advance(2.1f);
+  EXPECT_EQ(j->earnedCount, 3);
+  EXPECT_EQ(j->earnedItemIds[1], 5);
+  EXPECT_EQ(j->earnedItemIds[2], 6);
+  ASSERT_NE(earned(j, 2), nullptr);
+  EXPECT_FLOAT_EQ(earned(j, 2)->getPositionX(), 190);
+}
+
+TEST_F(RewardTest, WithTheSoundOffAnAwardIsSilentAndLeavesTheMusicAlone) {
+  util()->setIsBackground(false);
+  TestJob* j = openJob(5);
+  startPlay();
+  clearSounds();
+  j->award(1);
+  advance(2.1f);
+  EXPECT_TRUE(sounds().empty());
+  EXPECT_FLOAT_EQ(musicVolume(), 0.0f);
+  EXPECT_EQ(j->earnedCount, 1);
+}
+
+TEST_F(RewardTest, AnAwardPastTheLastSlotIsIgnored) {
+  TestJob* j = openJob(2);
+  startPlay();
+  j->award(0);
+  j->award(1);
+  clearSounds();
+  j->award(2);  // both slots are spoken for
+  EXPECT_TRUE(sounds().empty());
+  EXPECT_EQ(lightsShown(), 2);
+  advance(2.1f);
+  j->award(3);
+  EXPECT_TRUE(sounds().empty());
+  advance(2.1f);
+  EXPECT_EQ(j->earnedCount, 2);
+  EXPECT_EQ(earned(j, 2), nullptr);
+  EXPECT_TRUE(logged("no free slot for item 3"));
+}
+
+TEST_F(RewardTest, AJobWithNoSlotsAwardsNothing) {
+  TestJob* j = openJob(0);
+  startPlay();
+  j->award(0);
+  advance(2.1f);
+  EXPECT_EQ(j->earnedCount, 0);
+  EXPECT_EQ(j->itemSlotLayer->getChildrenCount(), 0u);
+}
+
+TEST_F(RewardTest, TappingAnEarnedItemOnTheEndingShowsItAgain) {
+  TestJob* j = openJob(5);
+  startPlay();
+  j->award(2);
+  j->award(4);
+  advance(2.1f);
+  j->endGame();
+  advance(1.0f);
+  engine::MenuItem* second = endingItem(j, 1);
+  ASSERT_NE(second, nullptr);
+  EXPECT_GT(second->getNumberOfRunningActions(), 0u);  // pulsing
+  clearSounds();
+
+  tap(second);
+  EXPECT_TRUE(played("sound/ui_base_4.mp3"));
+  EXPECT_FLOAT_EQ(musicVolume(), 0.35f);
+  EXPECT_TRUE(isShown(j->rewardSprite));
+  EXPECT_TRUE(j->rewardSprite->isFrameDisplayed(TestJob::card(4)));
+  for (int slot : {0, 1}) {
+    EXPECT_EQ(endingItem(j, slot)->getNumberOfRunningActions(), 0u);
+    EXPECT_FLOAT_EQ(endingItem(j, slot)->getScale(), 0.21f);
+  }
+
+  advance(1.0f);
+  EXPECT_FLOAT_EQ(j->rewardSprite->getScale(), 1.0f);
+  advance(1.1f);  // the popup, a second's look, and away
+  EXPECT_FALSE(isShown(j->rewardSprite));
+  EXPECT_FLOAT_EQ(musicVolume(), 0.7f);
+  advance(3.0f);
+  EXPECT_EQ(endingItem(j, 0)->getNumberOfRunningActions(), 0u);  // the pulses stay off
+}
+
+TEST_F(RewardTest, AReShowPassesTheComplementOfTheSlot) {
+  TestJob* j = openJob(5);
+  startPlay();
+  clearSounds();
+  j->showGetItemPopup(TestJob::card(7), ~2);
+  EXPECT_FALSE(played("game2_1_en/card_-3.mp3"));
+  EXPECT_TRUE(played("sound/ui_base_4.mp3"));
+  EXPECT_EQ(j->earnedCount, 0);
+  EXPECT_TRUE(j->rewardSprite->isFrameDisplayed(TestJob::card(7)));
+}
+
+TEST_F(RewardTest, SlotRowServices) {
+  TestJob* j = openJob(5);
+  startPlay();
+  clearSounds();
+
+  j->showGetItem(TestJob::card(1), 8, 0.5f);  // a plain wait with row 1
+  advance(0.4f);
+  EXPECT_EQ(j->earnedCount, 0);
+  advance(0.2f);
+  ASSERT_NE(earned(j, 0), nullptr);
+  EXPECT_EQ(j->earnedItemIds[0], 8);
+  EXPECT_FLOAT_EQ(earned(j, 0)->getPositionX(), 40);
+  EXPECT_FLOAT_EQ(earned(j, 0)->getScale(), 0.15f);
+  EXPECT_LT(earned(j, 0)->getOpacity(), 255);
+  advance(1.1f);
+  EXPECT_EQ(earned(j, 0)->getOpacity(), 255);
+  EXPECT_TRUE(sounds().empty());
+  EXPECT_FLOAT_EQ(j->getScale(), 1.0f);
+
+  j->setItemOtherAnimation(TestJob::card(2), 9);
+  EXPECT_EQ(j->earnedCount, 2);
+  for (int i = 2; i < 5; ++i) j->setItemOtherAnimation(TestJob::card(i), i);
+  j->setItemOtherAnimation(TestJob::card(5), 5);  // no sixth slot
+  EXPECT_EQ(j->earnedCount, 5);
+
+  j->setVisibleCardLayer(false, 3);
+  EXPECT_FALSE(j->itemSlotLayer->getChildByTag(2)->isVisible());
+  EXPECT_TRUE(j->itemSlotLayer->getChildByTag(3)->isVisible());
+
+  j->setInitCardLayer();
+  EXPECT_EQ(j->earnedCount, 0);
+  EXPECT_EQ(earned(j, 0), nullptr);
+  EXPECT_EQ(earned(j, 4), nullptr);
+  EXPECT_EQ(j->itemSlotLayer->getChildrenCount(), 5u);
+
+  j->setOriginSoundVolum();
+  EXPECT_FLOAT_EQ(musicVolume(), 0.8f);
+}
+
+}  // namespace
