@@ -78,9 +78,7 @@ void CommonPopup::buildKind(E_POPUP which) {
   const bool korean = popupframe::isKorean();
 
   engine::Sprite* panel = engine::Sprite::create(folder + layout.panel);
-  panel->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-  panel->setPosition(popupframe::windowCentre());
-  dimLayer->addChild(panel, 1, kPanelTag);
+  popupframe::addPanel(dimLayer, panel, kPanelTag);
   const engine::Size panelSize = panel->getContentSize();
 
   engine::Sprite* icon = engine::Sprite::create(folder + layout.icon);

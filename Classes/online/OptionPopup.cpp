@@ -72,9 +72,7 @@ void OptionPopup::setUIFour() { buildLayout(); }
 void OptionPopup::makeBlockMenu() {
   dimLayer = popupframe::makeBlockMenu(this);
   panel = engine::Sprite::create(path);
-  panel->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-  panel->setPosition(popupframe::windowCentre());
-  dimLayer->addChild(panel, 1, kPanelTag);
+  popupframe::addPanel(dimLayer, panel, kPanelTag);
 }
 
 void OptionPopup::createMenu() {

@@ -45,6 +45,12 @@ engine::LayerColor* makeBlockMenu(engine::Node* popup) {
   return dim;
 }
 
+void addPanel(engine::LayerColor* dim, engine::Sprite* panel, int tag) {
+  panel->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+  panel->setPosition(windowCentre());
+  dim->addChild(panel, 1, tag);
+}
+
 PictureWithButtons makePictureWithButtons(engine::LayerColor* dim, const std::string& imageName,
                                           const engine::Size& missingSize,
                                           const std::function<void(engine::Ref*)>& onTap) {
@@ -52,10 +58,8 @@ PictureWithButtons makePictureWithButtons(engine::LayerColor* dim, const std::st
   engine::Sprite* picture = imageName.empty() ? engine::Sprite::create()
                                               : engine::Sprite::create(files.getWritablePath() + imageName);
   if (picture->getTexture() == nullptr) picture->setContentSize(missingSize);
-  picture->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-  picture->setPosition(windowCentre());
   picture->setScale(kPictureStartScale);
-  dim->addChild(picture, 1, kPictureTag);
+  addPanel(dim, picture, kPictureTag);
   const engine::Size size = picture->getContentSize();
 
   engine::Menu* menu = addMenuOver(picture, 2);

@@ -35,6 +35,10 @@ constexpr int kPictureCloseTag = 100;
 // inside it at z 0.
 engine::LayerColor* makeBlockMenu(engine::Node* popup);
 
+// The popup's panel or picture: anchored at its centre, at the window's centre, over the
+// touch blockers of the dim layer.
+void addPanel(engine::LayerColor* dim, engine::Sprite* panel, int tag);
+
 struct PictureWithButtons {
   engine::Sprite* picture;
   engine::Menu* menu;
