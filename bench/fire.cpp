@@ -23,6 +23,7 @@
 #include "engine/render/AnimationCache.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "framework/GameRandom.h"
@@ -88,10 +89,12 @@ class FirePlay {
     return fires() == 4;
   }
 
-  int fires() const {
+  // Fires burning, or only those flared.
+  int fires(bool flared = false) const {
     int n = 0;
-    count(engine::Director::getInstance()->getRunningScene(), [&n](engine::Node* node) {
-      n += dynamic_cast<engine::SkeletonAnimation*>(node) != nullptr;
+    count(engine::Director::getInstance()->getRunningScene(), [&](engine::Node* node) {
+      auto* fire = dynamic_cast<engine::SkeletonAnimation*>(node);
+      n += fire && (!flared || fire->getTag() == GameFire::FIRE_FLARED);
     });
     return n;
   }
@@ -124,8 +127,10 @@ void BM_FireBusiestFrame(benchmark::State& state) {
     return;
   }
   const int dropsInFlight = play.drops();
+  const int flared = play.fires(true);
   for (auto _ : state) play.tick(kFrame);
   state.counters["fires"] = play.fires();
+  state.counters["flared"] = flared;
   state.counters["drops"] = dropsInFlight;
 }
 // About 2 s of play, so the fires stay as they were lit.
