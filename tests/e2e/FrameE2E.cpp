@@ -1,0 +1,253 @@
+// The job frame in the built jobsgame, headless, against the demo service: the menu, the
+// first job button, the opening and its start tap, a play of the firefighter through to
+// the ending, and a tap on the ending that goes on to the next job in menu order (or, while
+// that job is not in the game, back to the menu), with screenshots along the way.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "engine/platform/KeyValueStore.h"
+#include "engine/render/Image.h"
+#include "tools/demo-service/DemoService.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kRunLimitSeconds = 600;
+constexpr double kGameSeconds = 160;
+// The menu is up 2.5 s after launch; the job opens 4 s after its button, its picture takes
+// the tap from 1 s on and the play starts 1 s after the tap.
+constexpr double kStartTap = 9.5;
+constexpr double kFingerFrom = 16.0;
+// The finger rests on each fire in turn; once the ending has taken taps for 3 s, the next
+// lift on the picture is the tap that moves on.
+constexpr double kHold = 8.0, kRest = 0.2;
+constexpr int kFires[4][2] = {{524, 486}, {847, 482}, {524, 223}, {847, 219}};
+constexpr double kShotsFrom = 12.0;
+
+// Places on a full-screen picture clear of faces, texts, buttons and the item row.
+constexpr int kProbes[][2] = {{900, 300}, {150, 300}, {200, 450}, {750, 400}};
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+
+std::string shotName(double t) {
+  char name[32];
+  std::snprintf(name, sizeof name, "t%04d", static_cast<int>(t * 10 + 0.5));
+  return name;
+}
+
+std::string playScript() {
+  std::vector<std::pair<double, std::string>> events = {
+      {4.0, "shot menu"},
+      {4.5, "tap 122 228"},  // the first job button: the firefighter
+      {9.0, "shot opening"},
+      {kStartTap, "tap 512 307"},
+      {11.2, "shot play"},
+  };
+  int slot = 0;
+  for (double t = kFingerFrom; t + kHold < kGameSeconds; t += kHold + kRest, slot = (slot + 1) % 4) {
+    const std::string at = " " + std::to_string(kFires[slot][0]) + " " + std::to_string(kFires[slot][1]);
+    events.push_back({t, "down" + at});
+    events.push_back({t + kHold, "up" + at});
+  }
+  for (double t = kShotsFrom; t < kGameSeconds; t += 0.5) events.push_back({t, "shot " + shotName(t)});
+  std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::ostringstream script;
+  for (const auto& e : events) {
+    char time[32];
+    std::snprintf(time, sizeof time, "%.2f ", e.first);
+    script << time << e.second << "\n";
+  }
+  return script.str();
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class FrameE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "jobsgame-frame-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+    writable = root / "writable";
+    shots = root / "shots";
+    fs::create_directories(writable);
+    ASSERT_TRUE(service.setScenario("quiet"));
+    service.setServerTime(1.0e12);
+    ASSERT_TRUE(service.start(0));
+    // The consent was given on an earlier run.
+    engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
+    store.purgeForTests();
+    store.setStoreFile((writable / engine::KeyValueStore::kFileName).string());
+    store.setBoolForKey("isCheckPrivacy", true);
+    ASSERT_TRUE(store.flush());
+    store.purgeForTests();
+  }
+
+  void TearDown() override {
+    service.stop();
+    engine::KeyValueStore::getInstance().purgeForTests();
+    // Kept for a look when the run went wrong, or when FRAME_E2E_KEEP is set.
+    if (HasFailure() || std::getenv("FRAME_E2E_KEEP")) {
+      std::fprintf(stderr, "screenshots kept in %s\n", shots.c_str());
+      return;
+    }
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+
+  // Runs jobsgame headless with the input (no shell) and returns its exit status.
+  int runHeadless(const std::string& input, std::string& output) {
+    fs::path script = root / "input.txt";
+    std::ofstream(script, std::ios::binary) << input;
+    fs::path log = root / "output.txt";
+    std::vector<std::string> words = {JOBSGAME_PATH, "--headless", "--seconds", std::to_string(kGameSeconds),
+                                      "--assets", DEMO_ASSETS_DIR, "--writable", writable.string(),
+                                      "--service", "127.0.0.1:" + std::to_string(service.port()),
+                                      "--input", script.string(), "--shots", shots.string()};
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t child = 0;
+    int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kRunLimitSeconds);
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        output = "did not exit in time\n" + readFile(log);
+        return -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    output = readFile(log);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  static bool load(const fs::path& path, engine::Image& image) { return image.initWithImageFile(path.string()); }
+  bool shot(const std::string& name, engine::Image& image) const { return load(shots / (name + ".png"), image); }
+  static bool picture(const std::string& asset, engine::Image& image) {
+    return load(fs::path(DEMO_ASSETS_DIR) / asset, image);
+  }
+
+  // A design point (origin bottom left) of a 1024 x 614 image.
+  static Rgb at(const engine::Image& image, int x, int y) {
+    Rgb p;
+    int row = image.getHeight() - 1 - y;
+    if (x < 0 || row < 0 || x >= image.getWidth() || row >= image.getHeight()) return p;
+    const uint8_t* px = image.getData() + (static_cast<size_t>(row) * image.getWidth() + x) * 4;
+    return {px[0], px[1], px[2]};
+  }
+  static bool near(const Rgb& a, const Rgb& b, int tolerance = 8) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+  }
+  static bool shows(const engine::Image& frame, const engine::Image& picture) {
+    for (const auto& p : kProbes)
+      if (!near(at(frame, p[0], p[1]), at(picture, p[0], p[1]))) return false;
+    return true;
+  }
+  static bool black(const engine::Image& frame) {
+    for (const auto& p : kProbes)
+      if (!near(at(frame, p[0], p[1]), {0, 0, 0}, 4)) return false;
+    return true;
+  }
+
+  size_t startUpRequests() const {
+    size_t n = 0;
+    for (const demo::LoggedRequest& r : service.requests()) n += r.target == "/rpc/mobile/other/main/init/v2" ? 1 : 0;
+    return n;
+  }
+
+  fs::path root, writable, shots;
+  demo::DemoService service;
+};
+
+TEST_F(FrameE2E, FromTheMenuThroughAPlayToTheEndingAndOnToTheNextJob) {
+  std::string output;
+  ASSERT_EQ(runHeadless(playScript(), output), 0) << output;
+
+  engine::Image fireOpening, fireEnding, policeOpening, frame;
+  ASSERT_TRUE(picture("game2_0_en/op.jpg", fireOpening));
+  ASSERT_TRUE(picture("game2_0_en/ed.jpg", fireEnding));
+  ASSERT_TRUE(picture("game2_1_en/op.jpg", policeOpening));
+
+  ASSERT_TRUE(shot("menu", frame));
+  EXPECT_FALSE(shows(frame, fireOpening));
+  ASSERT_TRUE(shot("opening", frame));
+  EXPECT_TRUE(shows(frame, fireOpening)) << "no opening picture";
+  ASSERT_TRUE(shot("play", frame));
+  EXPECT_FALSE(shows(frame, fireOpening)) << "the start tap did not start the play";
+  EXPECT_FALSE(black(frame));
+
+  // Walk the shots: the ending, then the fade to black its tap starts, then what follows.
+  double endingAt = -1, blackAt = -1, nextAt = -1;
+  for (double t = kShotsFrom; t < kGameSeconds; t += 0.5) {
+    if (!shot(shotName(t), frame)) continue;
+    if (endingAt < 0) {
+      if (shows(frame, fireEnding)) endingAt = t;
+    } else if (blackAt < 0) {
+      if (black(frame)) blackAt = t;
+    } else if (!black(frame)) {
+      nextAt = t;
+      break;
+    }
+  }
+  ASSERT_GT(endingAt, 0) << "the ending never came";
+  ASSERT_GT(blackAt, 0) << "no tap on the ending moved on";
+  // Taps on the ending count only from 3 s after it shows.
+  EXPECT_GE(blackAt - endingAt, 3.0);
+  ASSERT_GT(nextAt, 0) << "nothing came after the ending";
+  std::fprintf(stderr, "ending at %.1f s, black at %.1f s, next at %.1f s\n", endingAt, blackAt, nextAt);
+
+  // The 3 s fade brings the police officer's opening, or the menu while that job is not in
+  // the game yet.
+  bool policeShown = false, endingShownAgain = false;
+  for (double t = nextAt; t <= nextAt + 3.0 && t < kGameSeconds; t += 0.5) {
+    if (!shot(shotName(t), frame)) continue;
+    policeShown = policeShown || shows(frame, policeOpening);
+    endingShownAgain = endingShownAgain || shows(frame, fireEnding);
+  }
+  EXPECT_FALSE(endingShownAgain);
+  if (output.find("GameScene: no scene for job 1; back to the menu") != std::string::npos) {
+    EXPECT_EQ(startUpRequests(), 2u) << "the menu was not built again";
+  } else {
+    EXPECT_NE(output.find("gamePath === game2_1_en/"), std::string::npos) << output;
+    EXPECT_TRUE(policeShown) << "not the police officer's opening";
+    EXPECT_EQ(startUpRequests(), 1u);
+  }
+}
+
+}  // namespace
