@@ -12,16 +12,7 @@ namespace {
 
 using engine::Vec2;
 
-constexpr int kMaxFiresLit = 10;
-constexpr int kHitsToRescue = 91;
-// The first four fires take their own, growing delays.
-constexpr int kInitialFires = 4;
-// An animal counts as up once its window has risen to within this of the top.
-constexpr float kRisenOffset = -5;
-constexpr float kDropSpeed = 900;
-constexpr int kDropsPerSpray = 5;
 constexpr float kFrameDelay = 0.33f;
-constexpr float kFaceOffsetFactor = -0.4f;
 
 // Tags: the pending go-back of a slot's animal (on the game), an animal in its window.
 constexpr int kRemoveFireTag = 1259;
@@ -149,7 +140,7 @@ void GameFire::loadFace(int n) {
     engine::SpriteFrameCache::getInstance()->addSpriteFrame(engine::SpriteFrame::createWithTexture(texture, whole),
                                                             format("face%d", n));
   }
-  faceOffsets[n] = Util::readFaceOffset(file) * kFaceOffsetFactor;
+  faceOffsets[n] = Util::readFaceOffset(file) * -0.4f;
 }
 
 void GameFire::addCache() {
@@ -280,10 +271,11 @@ void GameFire::makeFire(int slot) {
     fires[slot]->removeFromParent();
     fires[slot] = nullptr;
   }
-  if (firesLit >= kMaxFiresLit) return;
+  if (firesLit >= 10) return;
   ++firesLit;
 
-  if (initialFiresLit < kInitialFires) {
+  // The first four fires light one after another; later ones sooner as rescues mount.
+  if (initialFiresLit < 4) {
     fireDelay[slot] = 2 * initialFiresLit + 2.5f + 0.5f * GameRandom::draw(3);
     ++initialFiresLit;
   } else {
@@ -445,7 +437,7 @@ void GameFire::changeHero(bool spraying) {
 
 void GameFire::waterAnimation(float) {
   if (isPaused || isPlayBlocked) return;
-  for (int i = 0; i < kDropsPerSpray; ++i) {
+  for (int i = 0; i < 5; ++i) {
     auto* drop = engine::Sprite::createWithSpriteFrameName("water.png");
     drop->setAnchorPoint(Vec2(0.5f, 0.5f));
     const engine::Size& nozzleSize = nozzle->getContentSize();
@@ -463,7 +455,7 @@ void GameFire::waterAnimation(float) {
     target.y += GameRandom::draw(2) ? -jitterY : jitterY;
 
     drop->runAction(engine::Sequence::create(engine::DelayTime::create(0),
-                                             engine::MoveTo::create(d / kDropSpeed, target),
+                                             engine::MoveTo::create(d / 900, target),
                                              engine::CallFuncN::create([this](engine::Node* n) { checkFire(n); })));
   }
 }
@@ -478,7 +470,7 @@ void GameFire::checkFire(engine::Node* drop) {
     }
   }
   // A drop on an animal still rising splashes like any miss.
-  const bool hit = slot >= 0 && clipWindows[slot] && clipWindows[slot]->getContentOffset().y >= kRisenOffset;
+  const bool hit = slot >= 0 && clipWindows[slot] && clipWindows[slot]->getContentOffset().y >= -5;
   if (hit) {
     engine::SkeletonAnimation* fire = fires[slot];
     ++hits[slot];
@@ -486,7 +478,7 @@ void GameFire::checkFire(engine::Node* drop) {
       const float faded = 2.2f * static_cast<float>(hits[slot]);
       fire->setOpacity(static_cast<uint8_t>(255.0f - faded));
     }
-    if (hits[slot] == kHitsToRescue) rescueAnimal(slot);
+    if (hits[slot] == 91) rescueAnimal(slot);
   }
 
   engine::ParticleSystemQuad* splash = nullptr;

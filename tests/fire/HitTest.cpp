@@ -8,7 +8,7 @@ namespace {
 class HitTest : public FireTest {
  protected:
   // The play up to the first flare whose animal has fully risen; that slot.
-  int firstAnimalUp(GameFire* fire) {
+  int firstAnimalUp() {
     int up = -1;
     EXPECT_TRUE(waitFor(
         [&] {
@@ -18,7 +18,6 @@ class HitTest : public FireTest {
         },
         12))
         << "no animal rose";
-    (void)fire;
     return up;
   }
 };
@@ -32,7 +31,7 @@ constexpr FadeRow kFade[] = {{1, 252}, {85, 68}, {90, 57}};
 
 TEST_F(HitTest, EachHitFadesTheFireAndThe91stRescuesTheAnimal) {
   GameFire* fire = openAndStart();
-  int slot = firstAnimalUp(fire);
+  int slot = firstAnimalUp();
   ASSERT_GE(slot, 0);
   const int animal = animalIn(slot)->getTag() - 1000 + 1;
   clearSounds();
@@ -124,7 +123,7 @@ TEST_F(HitTest, ADropInsideTwoFlaredFiresHitsTheFirstSlotOnly) {
 
 TEST_F(HitTest, ARescuedFireTakesNoMoreHitsAndItsNewFireStartsUnhit) {
   GameFire* fire = openAndStart();
-  int slot = firstAnimalUp(fire);
+  int slot = firstAnimalUp();
   ASSERT_GE(slot, 0);
   landDrops(fire, slot, 91);
   ASSERT_EQ(fireIn(slot)->getOpacity(), 0) << "rescued";
