@@ -94,6 +94,24 @@ TEST_F(EndingTest, TheEndingPlaysItsSoundsAndNarration) {
   EXPECT_EQ(text->getString(), "Well done, police officer!");
 }
 
+TEST_F(EndingTest, TheEndingPictureWearsTheEndingFace) {
+  // The police texts: edVal (512, 220, 170, 0, 2); face0_2.png ends in the byte 8.
+  TestJob* j = playToEnding();
+  engine::Sprite* picture = nullptr;
+  for (engine::Node* child : j->endingLayer->getChildren())
+    if (auto* sprite = dynamic_cast<engine::Sprite*>(child)) picture = sprite;
+  ASSERT_NE(picture, nullptr);
+  ASSERT_EQ(picture->getChildrenCount(), 1u);
+  auto* face = dynamic_cast<engine::Sprite*>(picture->getChildren()[0]);
+  ASSERT_NE(face, nullptr);
+  EXPECT_FLOAT_EQ(face->getScaleX(), 170.0f / 256);
+  EXPECT_NEAR(face->getPositionY(), 394 - 8 * 170.0f / 256, 1e-3);
+  EXPECT_LT(face->getOpacity(), 255);
+  advance(1.1f);
+  EXPECT_EQ(face->getOpacity(), 255);
+  EXPECT_EQ(picture->getOpacity(), 255);
+}
+
 TEST_F(EndingTest, TheEndingIsBuiltOnce) {
   TestJob* j = playToEnding();
   advance(0.5f);  // the play's own fade from black is over
