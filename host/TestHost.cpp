@@ -11,9 +11,9 @@ TestHost::TestHost() : _activity(std::make_shared<Activity>()) {
   _answers[kGetVersionCode.name] = 1;
   _answers[kGetPackageId.name] = std::string("com.example.jobsgame");
   _answers[kGetCountry.name] = std::string("KR");
-  for (const MethodSpec& spec : kAllMethods) {
-    std::string name = spec.name;
-    std::string signature = spec.signature;
+  for (const MethodSpec& method : kAllMethods) {
+    std::string name = method.name;
+    std::string signature = method.signature;
     _activity->define(name, signature, [this, name, signature](const Value& argument) {
       return respond(name, signature, argument);
     });

@@ -25,9 +25,9 @@ void expectFallbacks(Util* util) {
   util->initInterstitial();
   util->openNativeWebView("http://127.0.0.1/policy/en/service/");
   util->moveEventWebView("http://127.0.0.1/event");
-  for (host::MethodSpec spec : {host::kMoveYoutube}) EXPECT_FALSE(hostbridge::callVoid(spec, "x"));
-  for (host::MethodSpec spec : {host::kStopMusic, host::kPauseMusic, host::kResumeMusic}) {
-    EXPECT_FALSE(hostbridge::callVoid(spec));
+  for (host::MethodSpec method : {host::kMoveYoutube}) EXPECT_FALSE(hostbridge::callVoid(method, "x"));
+  for (host::MethodSpec method : {host::kStopMusic, host::kPauseMusic, host::kResumeMusic}) {
+    EXPECT_FALSE(hostbridge::callVoid(method));
   }
 }
 

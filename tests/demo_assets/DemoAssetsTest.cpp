@@ -367,11 +367,11 @@ TEST(DemoPack, SoundsAreMonoPcmWavOfTheirLength) {
     distinct.insert(b.substr(44, 4000));
 
     // The players find the format from the content, whatever the name says.
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wanted;
     Uint8* buf = nullptr;
     Uint32 len = 0;
     SDL_RWops* rw = SDL_RWFromConstMem(b.data(), int(b.size()));
-    ASSERT_NE(SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len), nullptr) << e->path << ": " << SDL_GetError();
+    ASSERT_NE(SDL_LoadWAV_RW(rw, 1, &wanted, &buf, &len), nullptr) << e->path << ": " << SDL_GetError();
     EXPECT_EQ(len, u32(b, 40));
     SDL_FreeWAV(buf);
   }

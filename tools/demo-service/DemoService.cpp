@@ -83,18 +83,18 @@ const std::vector<PictureSpec>& pictureSpecs() {
 }
 
 // A filled card with a darker frame, so each picture is told apart at a glance.
-std::string drawPicture(const PictureSpec& spec) {
-  const int w = spec.info.width;
-  const int h = spec.info.height;
+std::string drawPicture(const PictureSpec& picture) {
+  const int w = picture.info.width;
+  const int h = picture.info.height;
   const int frame = 6;
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const bool edge = x < frame || y < frame || x >= w - frame || y >= h - frame;
       std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x) * 4];
-      p[0] = edge ? spec.colour.r / 2 : spec.colour.r;
-      p[1] = edge ? spec.colour.g / 2 : spec.colour.g;
-      p[2] = edge ? spec.colour.b / 2 : spec.colour.b;
+      p[0] = edge ? picture.colour.r / 2 : picture.colour.r;
+      p[1] = edge ? picture.colour.g / 2 : picture.colour.g;
+      p[2] = edge ? picture.colour.b / 2 : picture.colour.b;
       p[3] = 255;
     }
   }
@@ -104,7 +104,7 @@ std::string drawPicture(const PictureSpec& spec) {
 const std::map<std::string, std::string>& pictureFiles() {
   static const std::map<std::string, std::string> files = [] {
     std::map<std::string, std::string> out;
-    for (const PictureSpec& spec : pictureSpecs()) out[spec.info.name] = drawPicture(spec);
+    for (const PictureSpec& picture : pictureSpecs()) out[picture.info.name] = drawPicture(picture);
     return out;
   }();
   return files;
@@ -623,7 +623,7 @@ bool DemoService::waitForRequests(std::size_t count, double timeoutSeconds) cons
 const std::vector<PictureInfo>& DemoService::pictures() {
   static const std::vector<PictureInfo> list = [] {
     std::vector<PictureInfo> out;
-    for (const PictureSpec& spec : pictureSpecs()) out.push_back(spec.info);
+    for (const PictureSpec& picture : pictureSpecs()) out.push_back(picture.info);
     return out;
   }();
   return list;
