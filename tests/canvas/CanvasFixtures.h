@@ -1,5 +1,6 @@
 #pragma once
 // Small textures and quads for the canvas tests.
+#include "support/LogCapture.h"
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -66,19 +67,7 @@ inline std::string str(Rgba8 c) {
          std::to_string(c.a) + ")";
 }
 
-// Collects log lines while alive.
-struct LogCapture {
-  std::vector<std::string> lines;
-  LogCapture() {
-    engine::setLogSink([this](const std::string& line) { lines.push_back(line); });
-  }
-  ~LogCapture() { engine::setLogSink(nullptr); }
-  bool contains(const std::string& part) const {
-    for (const std::string& l : lines)
-      if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
-};
+using engine_test::LogCapture;
 
 
 // Deterministic numbers for scene layouts.

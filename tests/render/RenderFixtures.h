@@ -1,5 +1,6 @@
 #pragma once
 // Quads, small textures, PNG read-back and log capture for the render tests.
+#include "support/LogCapture.h"
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -71,18 +72,6 @@ inline std::vector<Color4B> readPng(const std::string& path, int w, int h) {
   return out;
 }
 
-// Collects log lines while alive.
-struct LogCapture {
-  std::vector<std::string> lines;
-  LogCapture() {
-    engine::setLogSink([this](const std::string& line) { lines.push_back(line); });
-  }
-  ~LogCapture() { engine::setLogSink(nullptr); }
-  bool contains(const std::string& part) const {
-    for (const std::string& l : lines)
-      if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
-};
+using engine_test::LogCapture;
 
 }  // namespace render_test

@@ -1,4 +1,5 @@
 #pragma once
+#include "support/LogCapture.h"
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -27,19 +28,6 @@ inline std::unique_ptr<engine::SkeletonData> loadHero() {
   return engine::SkeletonJson::read(readFixture("hero.json"), nullptr, 1);
 }
 
-// Collects log lines while alive.
-class LogCapture {
- public:
-  LogCapture() {
-    engine::setLogSink([this](const std::string& line) { lines.push_back(line); });
-  }
-  ~LogCapture() { engine::setLogSink(nullptr); }
-  bool contains(const std::string& part) const {
-    for (const auto& l : lines)
-      if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
-  std::vector<std::string> lines;
-};
+using engine_test::LogCapture;
 
 }  // namespace skeleton_test
