@@ -1,31 +1,15 @@
 // The firefighter in the built jobsgame, headless, against the demo service: the menu's
 // first job button, the opening, a play in which the finger goes from fire to fire and
 // rests on each for 8 s, and the ending, with screenshots along the way.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
-#include "engine/platform/KeyValueStore.h"
-#include "engine/render/Image.h"
-#include "tools/demo-service/DemoService.h"
-
-extern char** environ;
+#include "RunnerProcess.h"
 
 namespace fs = std::filesystem;
 
@@ -51,9 +35,7 @@ constexpr int kWindowProbes[4][2] = {{612, 441}, {940, 441}, {612, 180}, {940, 1
 // Inside the card popup's light, away from the windows and the drops' paths.
 constexpr int kRewardProbe[2] = {400, 150};
 
-struct Rgba {
-  int r = 0, g = 0, b = 0, a = 0;
-};
+using e2e::Rgba;
 
 std::string shotName(double t) {
   char name[32];
@@ -77,111 +59,44 @@ std::string playScript() {
     events.push_back({t + kHold, "up" + at});
   }
   for (double t = kFingerFrom; t < kGameSeconds; t += kShotEvery) events.push_back({t, "shot " + shotName(t)});
-  std::stable_sort(events.begin(), events.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::ostringstream s;
-  for (const auto& e : events) {
-    char time[32];
-    std::snprintf(time, sizeof time, "%.2f ", e.first);
-    s << time << e.second << "\n";
-  }
-  return s.str();
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return e2e::scriptFrom(std::move(events));
 }
 
 class FireE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "jobsgame-fire-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-    writable = root / "writable";
-    shots = root / "shots";
-    fs::create_directories(writable);
-    ASSERT_TRUE(service.setScenario("quiet"));
-    service.setServerTime(1.0e12);
-    ASSERT_TRUE(service.start(0));
+    ASSERT_TRUE(folder.create("jobsgame-fire"));
+    ASSERT_TRUE(e2e::startService(service, "quiet"));
     // The consent was given on an earlier run.
-    engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
-    store.purgeForTests();
-    store.setStoreFile((writable / engine::KeyValueStore::kFileName).string());
-    store.setBoolForKey("isCheckPrivacy", true);
-    ASSERT_TRUE(store.flush());
-    store.purgeForTests();
+    ASSERT_TRUE(e2e::storeConsent(folder.writable()));
   }
 
   void TearDown() override {
     service.stop();
     engine::KeyValueStore::getInstance().purgeForTests();
     // Kept for a look when the run went wrong, or when FIRE_E2E_KEEP is set.
-    if (HasFailure() || std::getenv("FIRE_E2E_KEEP")) {
-      std::fprintf(stderr, "screenshots kept in %s\n", shots.c_str());
-      return;
-    }
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
+    folder.keepIf(HasFailure(), "FIRE_E2E_KEEP");
   }
 
   // Runs jobsgame headless with the input (no shell) and returns its exit status.
   int runHeadless(const std::string& input, std::string& output) {
-    fs::path script = root / "input.txt";
-    std::ofstream(script, std::ios::binary) << input;
-    fs::path log = root / "output.txt";
-    std::vector<std::string> words = {JOBSGAME_PATH, "--headless", "--seconds", std::to_string(kGameSeconds),
-                                      "--assets", DEMO_ASSETS_DIR, "--writable", writable.string(),
-                                      "--service", "127.0.0.1:" + std::to_string(service.port()),
-                                      "--input", script.string(), "--shots", shots.string()};
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t child = 0;
-    int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kRunLimitSeconds);
-    int status = 0;
-    while (::waitpid(child, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-        output = "did not exit in time\n" + readFile(log);
-        return -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    output = readFile(log);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    e2e::RunResult result =
+        e2e::runHeadless(folder, e2e::serviceAddress(service), kGameSeconds, input, kRunLimitSeconds);
+    output = result.output;
+    return result.status;
   }
 
   engine::Image shot(const std::string& name) {
     engine::Image image;
-    fs::path path = shots / (name + ".png");
+    fs::path path = folder.shot(name);
     EXPECT_TRUE(image.initWithImageFile(path.string())) << path;
     return image;
   }
-  bool hasShot(const std::string& name) const { return fs::exists(shots / (name + ".png")); }
+  bool hasShot(const std::string& name) const { return fs::exists(folder.shot(name)); }
 
   // A design point (origin bottom left) of a 1024 x 614 frame.
-  static Rgba at(const engine::Image& image, int x, int y) {
-    Rgba p;
-    int row = image.getHeight() - 1 - y;
-    if (x < 0 || row < 0 || x >= image.getWidth() || row >= image.getHeight()) return p;
-    const uint8_t* px = image.getData() + (static_cast<size_t>(row) * image.getWidth() + x) * 4;
-    return {px[0], px[1], px[2], px[3]};
-  }
-  static bool near(const Rgba& a, const Rgba& b, int tolerance = 8) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-  }
+  static Rgba at(const engine::Image& image, int x, int y) { return e2e::designPixel(image, x, y); }
+  static bool near(const Rgba& a, const Rgba& b, int tolerance = 8) { return e2e::nearColour(a, b, tolerance); }
   // Most of a column of the window differs between the two frames.
   static bool windowChanged(const engine::Image& a, const engine::Image& b, int slot) {
     const int x = kWindowProbes[slot][0], y = kWindowProbes[slot][1];
@@ -197,7 +112,7 @@ class FireE2E : public ::testing::Test {
     return true;
   }
 
-  fs::path root, writable, shots;
+  e2e::RunFolder folder;
   demo::DemoService service;
 };
 

@@ -1,28 +1,13 @@
 // A first run of jobsgame, headless, against the demo service: the logo, the consent
 // accepted by taps, the main menu with its header and job buttons, the two event popups
 // closed by taps and the promotion popup, with a screenshot of each.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "engine/platform/KeyValueStore.h"
-#include "engine/render/Image.h"
-#include "tools/demo-service/DemoService.h"
-
-extern char** environ;
+#include "RunnerProcess.h"
 
 namespace fs = std::filesystem;
 
@@ -50,110 +35,46 @@ constexpr const char* kInput =
     "7.8 tap 842 507\n"
     "8.4 shot menu\n";
 
-struct Rgb {
-  int r, g, b;
-};
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using Rgb = e2e::Rgba;
 
 class MenuE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "jobsgame-menu-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-    writable = root / "writable";
-    shots = root / "shots";
-    fs::create_directories(writable);
-    ASSERT_TRUE(service.setScenario("normal"));
-    service.setServerTime(1.0e12);
-    ASSERT_TRUE(service.start(0));
+    ASSERT_TRUE(folder.create("jobsgame-menu"));
+    writable = folder.writable();
+    ASSERT_TRUE(e2e::startService(service, "normal"));
   }
 
   void TearDown() override {
     service.stop();
     engine::KeyValueStore::getInstance().purgeForTests();
     // Kept for a look when the run went wrong, or when MENU_E2E_KEEP is set.
-    if (HasFailure() || std::getenv("MENU_E2E_KEEP")) {
-      std::fprintf(stderr, "screenshots kept in %s\n", shots.c_str());
-      return;
-    }
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
+    folder.keepIf(HasFailure(), "MENU_E2E_KEEP");
   }
 
   // Runs jobsgame headless with the input (no shell) and returns its exit status.
   int runHeadless(double seconds, const std::string& input, std::string& output) {
-    fs::path inputFile = root / "input.txt";
-    std::ofstream(inputFile, std::ios::binary) << input;
-    fs::path log = root / "output.txt";
-    std::vector<std::string> words = {JOBSGAME_PATH,     "--headless", "--seconds",       std::to_string(seconds),
-                                      "--assets",        DEMO_ASSETS_DIR, "--writable",   writable.string(),
-                                      "--service",       "127.0.0.1:" + std::to_string(service.port()),
-                                      "--input",         inputFile.string(), "--shots",   shots.string()};
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t child = 0;
-    int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << JOBSGAME_PATH;
-      return -1;
-    }
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kRunLimitSeconds);
-    int status = 0;
-    while (::waitpid(child, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-        ADD_FAILURE() << "jobsgame did not exit within " << kRunLimitSeconds << " s";
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    output = readFile(log);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    e2e::RunResult result = e2e::runHeadless(folder, e2e::serviceAddress(service), seconds, input, kRunLimitSeconds);
+    output = result.output;
+    return result.status;
   }
 
   engine::Image shot(const std::string& name) {
     engine::Image image;
-    fs::path path = shots / (name + ".png");
+    fs::path path = folder.shot(name);
     EXPECT_TRUE(image.initWithImageFile(path.string())) << path;
     return image;
   }
 
   // The colour at a design point (origin bottom left) of a 1024 x 614 shot.
-  static Rgb at(const engine::Image& image, int x, int y) {
-    int row = image.getHeight() - 1 - y;
-    if (x < 0 || row < 0 || x >= image.getWidth() || row >= image.getHeight()) return {-1, -1, -1};
-    const uint8_t* p = image.getData() + (static_cast<size_t>(row) * image.getWidth() + x) * 4;
-    return {p[0], p[1], p[2]};
-  }
+  static Rgb at(const engine::Image& image, int x, int y) { return e2e::designPixel(image, x, y); }
 
-  static bool near(const Rgb& a, const Rgb& b, int tolerance = 10) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-  }
+  static bool near(const Rgb& a, const Rgb& b, int tolerance = 10) { return e2e::nearColour(a, b, tolerance); }
 
-  std::vector<std::string> requestsTo(const std::string& path) const {
-    std::vector<std::string> bodies;
-    for (const demo::LoggedRequest& r : service.requests()) {
-      if (r.target == path) bodies.push_back(r.body);
-    }
-    return bodies;
-  }
+  std::vector<std::string> requestsTo(const std::string& path) const { return e2e::requestBodies(service, path); }
 
-  fs::path root, writable, shots;
+  e2e::RunFolder folder;
+  fs::path writable;
   demo::DemoService service;
 };
 
@@ -202,9 +123,7 @@ TEST_F(MenuE2E, FirstRunFromTheLogoThroughTheConsentToTheMenuAndItsPopups) {
   EXPECT_NE(shows[1].find("popup_package=org.demo.promo.paint"), std::string::npos);
 
   // Kept for the next run: the consent, both events snoozed, the rotation moved on.
-  engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
-  store.purgeForTests();
-  store.setStoreFile((writable / engine::KeyValueStore::kFileName).string());
+  engine::KeyValueStore& store = e2e::openStore(writable);
   EXPECT_TRUE(store.getBoolForKey("isCheckPrivacy", false));
   EXPECT_EQ(store.getIntegerForKey("popup_index", -1), 1);
   const std::string fixDate = std::to_string(static_cast<double>(static_cast<float>(1612345678000.0)));

@@ -1,174 +1,73 @@
 // Runs the built jobsgame headless, as a process, against the demo pack and an in-process
 // demo service, and looks at the screenshots and the settings it leaves behind.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "engine/platform/KeyValueStore.h"
-#include "engine/render/Image.h"
-#include "tools/demo-service/DemoService.h"
-
-extern char** environ;
+#include "RunnerProcess.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using e2e::readFile;
+using e2e::RunResult;
+
 constexpr const char* kInitPath = "/rpc/mobile/other/main/init/v2";
 constexpr double kRunTimeLimitSeconds = 120;
-
-struct RunResult {
-  int status = -1;  // exit status, or -1 when it did not exit by itself
-  std::string output;
-};
-
-struct Rgba {
-  int r = 0, g = 0, b = 0, a = 0;
-};
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class RunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "jobsgame-e2e-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    _root = pattern;
-    _writable = _root / "writable";
-    _shots = _root / "shots";
-    fs::create_directories(_writable);
-    ASSERT_TRUE(_service.setScenario("quiet"));
-    _service.setServerTime(1.0e12);
-    ASSERT_TRUE(_service.start(0));
+    ASSERT_TRUE(_folder.create("jobsgame-e2e"));
+    _root = _folder.root();
+    _writable = _folder.writable();
+    _shots = _folder.shots();
+    ASSERT_TRUE(e2e::startService(_service, "quiet"));
   }
 
   void TearDown() override {
     _service.stop();
     engine::KeyValueStore::getInstance().purgeForTests();
-    std::error_code ignored;
-    fs::remove_all(_root, ignored);
   }
 
-  std::string serviceAddress() const { return "127.0.0.1:" + std::to_string(_service.port()); }
+  std::string serviceAddress() const { return e2e::serviceAddress(_service); }
 
-  fs::path writeInput(const std::string& text, const std::string& name = "input.txt") {
-    fs::path path = _root / name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
+  fs::path writeInput(const std::string& text) { return _folder.writeInput(text); }
 
   // The store file the game reads, changed from this process before a run.
-  void storeBool(const std::string& key, bool value) {
-    engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
-    store.purgeForTests();
-    store.setStoreFile((_writable / engine::KeyValueStore::kFileName).string());
-    store.setBoolForKey(key, value);
-    ASSERT_TRUE(store.flush());
-    store.purgeForTests();
-  }
+  void storeBool(const std::string& key, bool value) { ASSERT_TRUE(e2e::storeBool(_writable, key, value)); }
 
-  engine::KeyValueStore& storeAfterRun() {
-    engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
-    store.purgeForTests();
-    store.setStoreFile((_writable / engine::KeyValueStore::kFileName).string());
-    return store;
-  }
+  engine::KeyValueStore& storeAfterRun() { return e2e::openStore(_writable); }
 
   // Starts jobsgame with these arguments (no shell) and waits for it to exit.
   RunResult run(const std::vector<std::string>& arguments) {
-    RunResult result;
-    fs::path log = _root / "output.txt";
-    std::vector<std::string> words = {JOBSGAME_PATH};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t child = 0;
-    int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << JOBSGAME_PATH;
-      return result;
-    }
-
-    auto deadline = std::chrono::steady_clock::now() +
-                    std::chrono::duration<double>(kRunTimeLimitSeconds);
-    int status = 0;
-    while (::waitpid(child, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-        ADD_FAILURE() << "jobsgame did not exit within " << kRunTimeLimitSeconds << " s";
-        result.output = readFile(log);
-        return result;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-    result.output = readFile(log);
-    return result;
+    return e2e::runJobsgame(arguments, _root / "output.txt", kRunTimeLimitSeconds);
   }
 
-  RunResult runHeadless(double seconds, const std::string& input,
-                        const std::vector<std::string>& more = {}) {
-    std::vector<std::string> arguments = {
-        "--headless", "--seconds", std::to_string(seconds), "--assets", DEMO_ASSETS_DIR,
-        "--writable", _writable.string(), "--service", serviceAddress(),
-        "--input", writeInput(input).string(), "--shots", _shots.string()};
-    arguments.insert(arguments.end(), more.begin(), more.end());
-    return run(arguments);
+  RunResult runHeadless(double seconds, const std::string& input, const std::vector<std::string>& more = {}) {
+    return e2e::runHeadless(_folder, serviceAddress(), seconds, input, kRunTimeLimitSeconds, more);
   }
 
   engine::Image shot(const std::string& name) {
     engine::Image image;
-    fs::path path = _shots / (name + ".png");
+    fs::path path = _folder.shot(name);
     EXPECT_TRUE(fs::exists(path)) << path;
     EXPECT_TRUE(image.initWithImageFile(path.string())) << path;
     return image;
   }
 
-  static Rgba pixel(const engine::Image& image, int x, int y) {
-    Rgba p;
-    if (x < 0 || y < 0 || x >= image.getWidth() || y >= image.getHeight()) return p;
-    const uint8_t* at = image.getData() + (static_cast<size_t>(y) * image.getWidth() + x) * 4;
-    return {at[0], at[1], at[2], at[3]};
-  }
+  static e2e::Rgba pixel(const engine::Image& image, int x, int y) { return e2e::pixel(image, x, y); }
 
-  static bool near(const Rgba& a, const Rgba& b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
-  }
+  static bool near(const e2e::Rgba& a, const e2e::Rgba& b, int tolerance) { return e2e::nearPixel(a, b, tolerance); }
 
-  size_t initRequests() const {
-    size_t count = 0;
-    for (const demo::LoggedRequest& request : _service.requests()) count += request.target == kInitPath;
-    return count;
-  }
+  size_t initRequests() const { return e2e::requestBodies(_service, kInitPath).size(); }
 
+  e2e::RunFolder _folder;
   fs::path _root, _writable, _shots;
   demo::DemoService _service;
 };

@@ -1,0 +1,162 @@
+#include "RunnerProcess.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace e2e {
+
+RunResult runJobsgame(const std::vector<std::string>& arguments, const fs::path& log, double limitSeconds) {
+  RunResult result;
+  std::vector<std::string> words = {JOBSGAME_PATH};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  pid_t child = 0;
+  int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    ADD_FAILURE() << "cannot start " << JOBSGAME_PATH;
+    return result;
+  }
+
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
+  int status = 0;
+  while (::waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      ADD_FAILURE() << "jobsgame did not exit within " << limitSeconds << " s";
+      result.output = "did not exit in time\n" + readFile(log);
+      return result;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  result.output = readFile(log);
+  return result;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+RunFolder::~RunFolder() {
+  if (_root.empty() || _kept) return;
+  std::error_code ignored;
+  fs::remove_all(_root, ignored);
+}
+
+bool RunFolder::create(const std::string& prefix) {
+  std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) return false;
+  _root = pattern;
+  _writable = _root / "writable";
+  _shots = _root / "shots";
+  std::error_code error;
+  fs::create_directories(_writable, error);
+  return !error;
+}
+
+void RunFolder::keepIf(bool failed, const char* keepSwitch) {
+  if (_root.empty() || !(failed || std::getenv(keepSwitch))) return;
+  _kept = true;
+  std::fprintf(stderr, "screenshots kept in %s\n", _shots.c_str());
+}
+
+fs::path RunFolder::writeInput(const std::string& text, const std::string& name) const {
+  fs::path path = _root / name;
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+RunResult runHeadless(const RunFolder& folder, const std::string& serviceAddress, double seconds,
+                      const std::string& input, double limitSeconds, const std::vector<std::string>& more) {
+  std::vector<std::string> arguments = {
+      "--headless", "--seconds", std::to_string(seconds), "--assets", DEMO_ASSETS_DIR,
+      "--writable", folder.writable().string(), "--service", serviceAddress,
+      "--input", folder.writeInput(input).string(), "--shots", folder.shots().string()};
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  return runJobsgame(arguments, folder.root() / "output.txt", limitSeconds);
+}
+
+std::string scriptFrom(std::vector<std::pair<double, std::string>> events) {
+  std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::ostringstream script;
+  for (const auto& e : events) {
+    char time[32];
+    std::snprintf(time, sizeof time, "%.2f ", e.first);
+    script << time << e.second << "\n";
+  }
+  return script.str();
+}
+
+bool startService(demo::DemoService& service, const std::string& scenario) {
+  if (!service.setScenario(scenario)) return false;
+  service.setServerTime(1.0e12);
+  return service.start(0);
+}
+
+std::string serviceAddress(const demo::DemoService& service) { return "127.0.0.1:" + std::to_string(service.port()); }
+
+std::vector<std::string> requestBodies(const demo::DemoService& service, const std::string& target) {
+  std::vector<std::string> bodies;
+  for (const demo::LoggedRequest& request : service.requests()) {
+    if (request.target == target) bodies.push_back(request.body);
+  }
+  return bodies;
+}
+
+engine::KeyValueStore& openStore(const fs::path& writable) {
+  engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
+  store.purgeForTests();
+  store.setStoreFile((writable / engine::KeyValueStore::kFileName).string());
+  return store;
+}
+
+bool storeBool(const fs::path& writable, const std::string& key, bool value) {
+  engine::KeyValueStore& store = openStore(writable);
+  store.setBoolForKey(key, value);
+  bool flushed = store.flush();
+  store.purgeForTests();
+  return flushed;
+}
+
+Rgba pixel(const engine::Image& image, int x, int y) {
+  if (x < 0 || y < 0 || x >= image.getWidth() || y >= image.getHeight()) return {-1, -1, -1, -1};
+  const uint8_t* at = image.getData() + (static_cast<size_t>(y) * image.getWidth() + x) * 4;
+  return {at[0], at[1], at[2], at[3]};
+}
+
+bool nearColour(const Rgba& a, const Rgba& b, int tolerance) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+bool nearPixel(const Rgba& a, const Rgba& b, int tolerance) {
+  return nearColour(a, b, tolerance) && std::abs(a.a - b.a) <= tolerance;
+}
+
+}  // namespace e2e

@@ -1,0 +1,87 @@
+// What the end-to-end tests share: jobsgame started as a process with a time limit, a
+// temporary folder for its writable files and screenshots, the demo service it talks to,
+// the stored consent, and the colours of a screenshot read back.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/platform/KeyValueStore.h"
+#include "engine/render/Image.h"
+#include "tools/demo-service/DemoService.h"
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int status = -1;  // exit status, or -1 when it did not start or did not exit by itself
+  std::string output;
+};
+
+// Starts jobsgame with these arguments (no shell), its stdout and stderr into the log, and
+// waits; past the limit it is killed and the run fails the test.
+RunResult runJobsgame(const std::vector<std::string>& arguments, const fs::path& log, double limitSeconds);
+
+std::string readFile(const fs::path& path);
+
+// A fresh folder under the temporary directory, removed with this object unless kept.
+class RunFolder {
+ public:
+  RunFolder() = default;
+  ~RunFolder();
+  RunFolder(const RunFolder&) = delete;
+  RunFolder& operator=(const RunFolder&) = delete;
+
+  // Makes "<prefix>-XXXXXX" with an empty writable folder in it.
+  bool create(const std::string& prefix);
+  // Leaves the folder behind after a failure, or when the switch is set in the environment.
+  void keepIf(bool failed, const char* keepSwitch);
+
+  const fs::path& root() const { return _root; }
+  const fs::path& writable() const { return _writable; }
+  const fs::path& shots() const { return _shots; }
+  fs::path shot(const std::string& name) const { return _shots / (name + ".png"); }
+  fs::path writeInput(const std::string& text, const std::string& name = "input.txt") const;
+
+ private:
+  fs::path _root, _writable, _shots;
+  bool _kept = false;
+};
+
+// The usual headless run: the demo pack, the folder's writable and shots folders, the
+// service, and the input script written into the folder.
+RunResult runHeadless(const RunFolder& folder, const std::string& serviceAddress, double seconds,
+                      const std::string& input, double limitSeconds, const std::vector<std::string>& more = {});
+
+// An input script from events in any order (the runner wants them in time order).
+std::string scriptFrom(std::vector<std::pair<double, std::string>> events);
+
+// The demo service in this scenario, on a free port, at a fixed server time.
+bool startService(demo::DemoService& service, const std::string& scenario);
+std::string serviceAddress(const demo::DemoService& service);
+std::vector<std::string> requestBodies(const demo::DemoService& service, const std::string& target);
+
+// The settings file in the writable folder, as the game reads it; purged for the next use.
+engine::KeyValueStore& openStore(const fs::path& writable);
+bool storeBool(const fs::path& writable, const std::string& key, bool value);
+// The consent given on an earlier run.
+inline bool storeConsent(const fs::path& writable) { return storeBool(writable, "isCheckPrivacy", true); }
+
+struct Rgba {
+  int r = 0, g = 0, b = 0, a = 0;
+};
+
+// The colour at a frame pixel (origin top left); -1 in every channel outside the image.
+Rgba pixel(const engine::Image& image, int x, int y);
+// The colour at a design point (origin bottom left).
+inline Rgba designPixel(const engine::Image& image, int x, int y) {
+  return pixel(image, x, image.getHeight() - 1 - y);
+}
+bool nearColour(const Rgba& a, const Rgba& b, int tolerance);  // red, green and blue
+bool nearPixel(const Rgba& a, const Rgba& b, int tolerance);   // and alpha
+
+}  // namespace e2e
