@@ -86,12 +86,7 @@ class FireE2E : public ::testing::Test {
     return result.status;
   }
 
-  engine::Image shot(const std::string& name) {
-    engine::Image image;
-    fs::path path = folder.shot(name);
-    EXPECT_TRUE(image.initWithImageFile(path.string())) << path;
-    return image;
-  }
+  engine::Image shot(const std::string& name) { return folder.loadShot(name); }
   bool hasShot(const std::string& name) const { return fs::exists(folder.shot(name)); }
 
   // A design point (origin bottom left) of a 1024 x 614 frame.

@@ -59,12 +59,7 @@ class MenuE2E : public ::testing::Test {
     return result.status;
   }
 
-  engine::Image shot(const std::string& name) {
-    engine::Image image;
-    fs::path path = folder.shot(name);
-    EXPECT_TRUE(image.initWithImageFile(path.string())) << path;
-    return image;
-  }
+  engine::Image shot(const std::string& name) { return folder.loadShot(name); }
 
   // The colour at a design point (origin bottom left) of a 1024 x 614 shot.
   static Rgb at(const engine::Image& image, int x, int y) { return e2e::designPixel(image, x, y); }

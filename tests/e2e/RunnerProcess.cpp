@@ -87,6 +87,13 @@ void RunFolder::keepIf(bool failed, const char* keepSwitch) {
   std::fprintf(stderr, "screenshots kept in %s\n", _shots.c_str());
 }
 
+engine::Image RunFolder::loadShot(const std::string& name) const {
+  engine::Image image;
+  fs::path path = shot(name);
+  EXPECT_TRUE(image.initWithImageFile(path.string())) << path;
+  return image;
+}
+
 fs::path RunFolder::writeInput(const std::string& text, const std::string& name) const {
   fs::path path = _root / name;
   std::ofstream(path, std::ios::binary) << text;

@@ -45,6 +45,8 @@ class RunFolder {
   const fs::path& writable() const { return _writable; }
   const fs::path& shots() const { return _shots; }
   fs::path shot(const std::string& name) const { return _shots / (name + ".png"); }
+  // The screenshot read back; a test failure when it cannot be read.
+  engine::Image loadShot(const std::string& name) const;
   fs::path writeInput(const std::string& text, const std::string& name = "input.txt") const;
 
  private:

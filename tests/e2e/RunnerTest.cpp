@@ -54,11 +54,8 @@ class RunnerTest : public ::testing::Test {
   }
 
   engine::Image shot(const std::string& name) {
-    engine::Image image;
-    fs::path path = _folder.shot(name);
-    EXPECT_TRUE(fs::exists(path)) << path;
-    EXPECT_TRUE(image.initWithImageFile(path.string())) << path;
-    return image;
+    EXPECT_TRUE(fs::exists(_folder.shot(name))) << _folder.shot(name);
+    return _folder.loadShot(name);
   }
 
   static e2e::Rgba pixel(const engine::Image& image, int x, int y) { return e2e::pixel(image, x, y); }
