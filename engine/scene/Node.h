@@ -109,7 +109,7 @@ class Node : public Ref {
   float getRotationSkewY() const { return _rotationY; }
 
   // Axis-aligned box of the transformed content rectangle, in the parent's space.
-  Rect getBoundingBox() const;
+  virtual Rect getBoundingBox() const;
   const AffineTransform& getNodeToParentTransform() const;
   const AffineTransform& getParentToNodeTransform() const;
   AffineTransform getNodeToWorldTransform() const;

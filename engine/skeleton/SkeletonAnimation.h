@@ -54,7 +54,7 @@ class SkeletonAnimation : public Node {
 
   // Around the attachments shown, in the parent's space (an empty box at the node's
   // origin when none is shown).
-  Rect getBoundingBox() const;
+  Rect getBoundingBox() const override;
   void update(float dt) override;
   void cleanup() override;
   void draw(Renderer* renderer, const AffineTransform& nodeToWorld) override;

@@ -67,7 +67,9 @@ TEST_F(SkeletonNode, SetupPoseBoundsInTheParentSpace) {
     SCOPED_TRACE(c.what);
     SkeletonAnimation* s = hero(c.position);
     s->setScale(c.scaleX, c.scaleY);
-    Rect box = s->getBoundingBox();
+    // Hit tests ask through a plain node pointer; the skeleton's own box must answer.
+    const engine::Node* asNode = s;
+    Rect box = asNode->getBoundingBox();
     EXPECT_NEAR(box.origin.x, c.expected.origin.x, 1e-3);
     EXPECT_NEAR(box.origin.y, c.expected.origin.y, 1e-3);
     EXPECT_NEAR(box.size.width, c.expected.size.width, 1e-3);
