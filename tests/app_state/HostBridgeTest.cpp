@@ -31,6 +31,17 @@ void expectFallbacks(Util* util) {
   }
 }
 
+TEST_F(HostBridgeTest, HasMethodFollowsWhatTheHostOffers) {
+  EXPECT_FALSE(hostbridge::hasMethod(host::kMoveAppStore));  // no host at all
+  host::TestHost testHost;
+  testHost.install();
+  EXPECT_TRUE(hostbridge::hasMethod(host::kMoveAppStore));
+  testHost.drop(host::kMoveAppStore.name);
+  EXPECT_FALSE(hostbridge::hasMethod(host::kMoveAppStore));
+  EXPECT_TRUE(hostbridge::hasMethod(host::kMoveYoutube));
+  EXPECT_TRUE(testHost.calls().empty());  // asking is not calling
+}
+
 TEST_F(HostBridgeTest, HostWithoutMethodsGivesEveryFallback) {
   host::TestHost testHost;
   testHost.dropAll();
