@@ -2,6 +2,7 @@
 // Everything game code uses from the engine, in one include.
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"

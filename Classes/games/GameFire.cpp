@@ -45,18 +45,6 @@ constexpr FrameAnimation kAnimations[] = {
     {"vusko_animation_1", "a_4_vusko_1_%d.png", 3},   {"vusko_animation_2", "a_4_vusko_2_%d.png", 3},
 };
 
-std::string format(const char* pattern, int n) {
-  char text[64];
-  std::snprintf(text, sizeof text, pattern, n);
-  return text;
-}
-
-std::string format(const char* pattern, int a, int b) {
-  char text[64];
-  std::snprintf(text, sizeof text, pattern, a, b);
-  return text;
-}
-
 engine::Animation* frameAnimation(const std::vector<std::string>& frameNames) {
   std::vector<engine::SpriteFrame*> frames;
   engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
@@ -138,7 +126,7 @@ void GameFire::loadFace(int n) {
   if (engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage(file)) {
     engine::Rect whole(Vec2(), texture->getContentSize());
     engine::SpriteFrameCache::getInstance()->addSpriteFrame(engine::SpriteFrame::createWithTexture(texture, whole),
-                                                            format("face%d", n));
+                                                            engine::format("face%d", n));
   }
   faceOffsets[n] = Util::readFaceOffset(file) * -0.4f;
 }
@@ -151,13 +139,14 @@ void GameFire::addCache() {
   engine::AnimationCache* animations = engine::AnimationCache::getInstance();
   for (const FrameAnimation& row : kAnimations) {
     std::vector<std::string> names;
-    for (int i = 1; i <= row.frames; ++i) names.push_back(format(row.pattern, i));
+    for (int i = 1; i <= row.frames; ++i) names.push_back(engine::format(row.pattern, i));
     animations->addAnimation(frameAnimation(names), row.name);
   }
   for (int n = 1; n <= kAnimalCount; ++n) {
     animations->addAnimation(
-        frameAnimation({format("b_%d_%d.png", n, 1), format("b_%d_%d.png", n, 2), format("b_%d_%d.png", n, 3)}),
-        format("animal_animation_%d", n));
+        frameAnimation({engine::format("b_%d_%d.png", n, 1), engine::format("b_%d_%d.png", n, 2),
+                        engine::format("b_%d_%d.png", n, 3)}),
+        engine::format("animal_animation_%d", n));
   }
 }
 
@@ -371,7 +360,7 @@ void GameFire::makeAnimal(int slot) {
   const int index = free[GameRandom::draw(static_cast<int>(free.size()))];
   setAnimalStatus(index, "use");
   slotAnimal[slot] = index;
-  animateForever(animal, format("animal_animation_%d", index + 1));
+  animateForever(animal, engine::format("animal_animation_%d", index + 1));
   animal->setTag(index + kAnimalTag);
 }
 
@@ -510,7 +499,7 @@ void GameFire::rescueAnimal(int slot) {
   ++rescued;
 
   const int number = slotAnimal[slot] + 1;
-  showGetItemPopup(engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(format("%d.png", number)), number);
+  showGetItemPopup(engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(engine::format("%d.png", number)), number);
 
   rescueFlag = true;
   if (rescued < kAnimalCount) {
