@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/LogoScene.h"
-#include "app/Util.h"
+#include "common/Util.h"
 #include "engine/app/Director.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/RecordingAudioDevice.h"
@@ -26,7 +26,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
-#include "framework/GameRandom.h"
+#include "common/GameRandom.h"
 #include "games/GameFire.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "app/AppDelegate.h"
-#include "app/HostBridge.h"
+#include "common/HostBridge.h"
 #include "app/MainScene.h"
-#include "app/Util.h"
+#include "common/Util.h"
 #include "engine/app/Director.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/RecordingAudioDevice.h"

@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/LogoScene.h"
+#include "app/SceneFactory.h"
 #include "engine/app/Director.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SimpleAudioEngine.h"
@@ -14,6 +15,7 @@ constexpr double kFrameSeconds = 1.0 / 60;
 // The canvas is RGBA8 with a stencil of its own and the Director always stretches the
 // design area over the whole frame, so there is no surface or fit policy to ask for.
 bool AppDelegate::applicationDidFinishLaunching() {
+  installSceneFactory();
   engine::Director* director = engine::Director::getInstance();
   setAnimationInterval(kFrameSeconds);
   director->setDesignResolutionSize(kDesignWidth, kDesignHeight);

@@ -6,7 +6,7 @@
 
 #include "app/MainScene.h"
 #include "app/SceneFactory.h"
-#include "app/Util.h"
+#include "common/Util.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/app/Director.h"

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/GameStrings.h"
-#include "app/HostBridge.h"
-#include "app/MyMenuItem.h"
-#include "app/ScaleMenuItem.h"
+#include "common/GameStrings.h"
+#include "common/HostBridge.h"
+#include "common/MyMenuItem.h"
+#include "common/ScaleMenuItem.h"
 #include "app/SceneFactory.h"
-#include "app/Util.h"
+#include "common/Util.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ToastBox.h"
+#include "common/ToastBox.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Values.h"
 #include "engine/input/Event.h"

@@ -2,8 +2,9 @@
 
 #include <iterator>
 
-#include "app/Util.h"
-#include "engine/scene/Layer.h"
+#include "app/MainScene.h"
+#include "common/SceneTable.h"
+#include "common/Util.h"
 #include "engine/scene/Scene.h"
 #include "games/GameFire.h"
 #include "online/PrivacyPopupScene.h"
@@ -27,16 +28,6 @@ constexpr SceneCreator kGameScenes[] = {
 };
 static_assert(std::size(kGameScenes) == GAME_TRAIN + 1, "one entry per job");
 
-// Holds the place of the consent scene until it is in the game: an empty screen.
-class PrivacyPopupStandIn : public engine::Layer {
- public:
-  static engine::Scene* createScene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (PrivacyPopupStandIn* layer = engine::createNode<PrivacyPopupStandIn>()) scene->addChild(layer);
-    return scene;
-  }
-};
-
 }  // namespace
 
 engine::Scene* createPrivacyScene() { return PrivacyPopupScene::createScene(); }
@@ -45,4 +36,10 @@ engine::Scene* createGameScene(int game) {
   if (game < 0 || game >= static_cast<int>(std::size(kGameScenes))) return nullptr;
   SceneCreator create = kGameScenes[game];
   return create ? create() : nullptr;
+}
+
+void installSceneFactory() {
+  SceneTable::gameScene = createGameScene;
+  SceneTable::menuScene = MainScene::createScene;
+  SceneTable::privacyScene = createPrivacyScene;
 }

@@ -4,6 +4,9 @@ namespace engine {
 class Scene;
 }
 
+// Fills the scene table of Classes/common with the shell's scenes and the jobs.
+void installSceneFactory();
+
 // The first-run consent scene.
 engine::Scene* createPrivacyScene();
 

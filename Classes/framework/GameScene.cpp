@@ -7,12 +7,11 @@
 #include <iterator>
 #include <vector>
 
-#include "app/GameStrings.h"
-#include "app/HostBridge.h"
-#include "app/MainScene.h"
-#include "app/MyMenuItem.h"
-#include "app/SceneFactory.h"
-#include "app/Util.h"
+#include "common/GameStrings.h"
+#include "common/HostBridge.h"
+#include "common/MyMenuItem.h"
+#include "common/SceneTable.h"
+#include "common/Util.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
@@ -39,7 +38,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TransitionFade.h"
-#include "framework/GameRandom.h"
+#include "common/GameRandom.h"
 #include "host/Methods.h"
 
 using engine::Vec2;
@@ -109,7 +108,7 @@ void callHost(const host::MethodSpec& method) {
 
 }  // namespace
 
-GameScene::JobSceneMaker GameScene::jobSceneMaker = createGameScene;
+GameScene::JobSceneMaker GameScene::jobSceneMaker = SceneTable::createGameScene;
 
 GameScene::~GameScene() = default;
 
@@ -596,9 +595,9 @@ void GameScene::restartGame() {
   engine::Scene* next = jobSceneMaker ? jobSceneMaker(util().gameIndex) : nullptr;
   if (!next) {
     engine::log("GameScene: no scene for job %d; back to the menu", util().gameIndex);
-    next = MainScene::createScene();
+    next = SceneTable::createMenuScene();
   }
-  engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(3.0f, next));
+  if (next) engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(3.0f, next));
 }
 
 void GameScene::menuItemClickCallback(engine::Ref* sender) {
@@ -644,7 +643,8 @@ void GameScene::exitGame() {
   stopEffect();
   frames().removeSpriteFrames();
   engine::TextureCache::getInstance()->removeAllTextures();
-  engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(3.0f, MainScene::createScene()));
+  if (engine::Scene* menu = SceneTable::createMenuScene())
+    engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(3.0f, menu));
   engine::AudioEngine::stopAll();
 }
 

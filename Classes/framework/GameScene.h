@@ -2,7 +2,7 @@
 #include <set>
 #include <string>
 
-#include "app/ToastBox.h"
+#include "common/ToastBox.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/base/Values.h"

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/Util.h"
+#include "common/Util.h"
 #include "engine/engine.h"
-#include "framework/GameRandom.h"
+#include "common/GameRandom.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "online/AdAppPopup.h"
 
-#include "app/HostBridge.h"
-#include "app/ScaleMenuItem.h"
-#include "app/Util.h"
+#include "common/HostBridge.h"
+#include "common/ScaleMenuItem.h"
+#include "common/Util.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "app/ScaleMenuItem.h"
+#include "common/ScaleMenuItem.h"
 #include "engine/app/Director.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Label.h"

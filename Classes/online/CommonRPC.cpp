@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-#include "app/Util.h"
+#include "common/Util.h"
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpRequest.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "app/ScaleMenuItem.h"
-#include "app/Util.h"
+#include "common/ScaleMenuItem.h"
+#include "common/Util.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/KeyValueStore.h"

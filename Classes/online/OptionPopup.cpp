@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/ScaleMenuItem.h"
+#include "common/ScaleMenuItem.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"

@@ -1,7 +1,7 @@
 #include "online/PopupFrame.h"
 
-#include "app/ScaleMenuItem.h"
-#include "app/Util.h"
+#include "common/ScaleMenuItem.h"
+#include "common/Util.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/app/Director.h"

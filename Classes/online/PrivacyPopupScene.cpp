@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "app/MainScene.h"
-#include "app/Util.h"
+#include "common/SceneTable.h"
+#include "common/Util.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/app/Director.h"
@@ -213,7 +213,8 @@ void PrivacyPopupScene::clickAcceptButton() {
   black->runAction(engine::Sequence::create(engine::FadeIn::create(kFadeSeconds), engine::RemoveSelf::create()));
 
   runAction(engine::Sequence::create(engine::DelayTime::create(kFadeSeconds), engine::CallFunc::create([] {
-                                       engine::Director::getInstance()->replaceScene(MainScene::createScene());
+                                       if (engine::Scene* menu = SceneTable::createMenuScene())
+                                         engine::Director::getInstance()->replaceScene(menu);
                                      })));
 }
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/ToastBox.h"
+#include "common/ToastBox.h"
 #include "app_menu/MenuTest.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"

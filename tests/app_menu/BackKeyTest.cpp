@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ToastBox.h"
+#include "common/ToastBox.h"
 #include "app_menu/MenuTest.h"
 #include "engine/platform/KeyValueStore.h"
 #include "online/AdAppPopup.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/HostBridge.h"
+#include "common/HostBridge.h"
 #include "app/LogoScene.h"
 #include "app/MainScene.h"
-#include "app/Util.h"
+#include "common/Util.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/platform/KeyValueStore.h"
@@ -19,6 +19,7 @@
 #include "engine/scene/MenuItem.h"
 #include "host/TestHost.h"
 #include "online/CommonRPC.h"
+#include "app/SceneFactory.h"
 #include "support/GameTest.h"
 #include "tools/demo-service/DemoService.h"
 
@@ -32,6 +33,7 @@ class MenuTest : public engine_test::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
+    installSceneFactory();
     engine::SimpleAudioEngine::end();
     engine::AudioEngine::end();
     Util::destroyInstance();

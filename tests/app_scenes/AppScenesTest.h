@@ -1,10 +1,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "app/Util.h"
+#include "common/Util.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/platform/KeyValueStore.h"
+#include "app/SceneFactory.h"
 #include "support/GameTest.h"
 
 // A fresh start of the game: the harness's reset engine, and no shared state yet.
@@ -12,6 +13,7 @@ class AppScenesTest : public engine_test::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
+    installSceneFactory();
     engine::SimpleAudioEngine::end();
     engine::AudioEngine::end();
     Util::destroyInstance();

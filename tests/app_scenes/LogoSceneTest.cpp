@@ -1,7 +1,7 @@
 #include <string>
 
 #include "app/AppDelegate.h"
-#include "app/HostBridge.h"
+#include "common/HostBridge.h"
 #include "app/LogoScene.h"
 #include "app/MainScene.h"
 #include "app/SceneFactory.h"

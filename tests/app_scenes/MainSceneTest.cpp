@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/HostBridge.h"
+#include "common/HostBridge.h"
 #include "app/LogoScene.h"
 #include "app/MainScene.h"
 #include "app_scenes/AppScenesTest.h"

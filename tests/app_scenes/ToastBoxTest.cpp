@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ToastBox.h"
+#include "common/ToastBox.h"
 #include "engine/base/AutoreleasePool.h"
 #include "app_scenes/AppScenesTest.h"
 #include "engine/scene/Label.h"

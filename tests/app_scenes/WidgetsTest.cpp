@@ -2,9 +2,9 @@
 #include <set>
 #include <string>
 
-#include "app/BlingBling.h"
-#include "app/MyMenuItem.h"
-#include "app/ScaleMenuItem.h"
+#include "common/BlingBling.h"
+#include "common/MyMenuItem.h"
+#include "common/ScaleMenuItem.h"
 #include "app_scenes/AppScenesTest.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Menu.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Util.h"
+#include "common/Util.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <thread>
 
-#include "app/HostBridge.h"
+#include "common/HostBridge.h"
 #include "host/DesktopHost.h"
 #include "host/Methods.h"
 

@@ -1,6 +1,6 @@
 #include "AppStateFixture.h"
 
-#include "app/GameStrings.h"
+#include "common/GameStrings.h"
 #include "engine/base/Values.h"
 
 namespace {

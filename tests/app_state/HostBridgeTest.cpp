@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "app/HostBridge.h"
+#include "common/HostBridge.h"
 #include "engine/app/Director.h"
 #include "host/Methods.h"
 #include "host/TestHost.h"

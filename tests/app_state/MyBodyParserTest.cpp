@@ -1,6 +1,6 @@
 #include "AppStateFixture.h"
 
-#include "app/MyBodyParser.h"
+#include "common/MyBodyParser.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsShape.h"
 #include "engine/scene/Node.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/LogoScene.h"
-#include "app/Util.h"
+#include "common/Util.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioDevice.h"
 #include "engine/audio/SimpleAudioEngine.h"
@@ -18,9 +18,10 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TableView.h"
 #include "engine/skeleton/SkeletonAnimation.h"
-#include "framework/GameRandom.h"
+#include "common/GameRandom.h"
 #include "games/GameFire.h"
 #include "host/TestHost.h"
+#include "app/SceneFactory.h"
 #include "support/GameTest.h"
 
 class FireTest : public engine_test::GameTest {
@@ -37,6 +38,7 @@ class FireTest : public engine_test::GameTest {
 
   void SetUp() override {
     GameTest::SetUp();
+    installSceneFactory();
     engine::SimpleAudioEngine::end();
     engine::AudioEngine::end();
     Util::destroyInstance();

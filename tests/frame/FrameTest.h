@@ -9,8 +9,8 @@
 
 #include "app/LogoScene.h"
 #include "app/SceneFactory.h"
-#include "app/ToastBox.h"
-#include "app/Util.h"
+#include "common/ToastBox.h"
+#include "common/Util.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioDevice.h"
 #include "engine/audio/SimpleAudioEngine.h"
@@ -34,6 +34,7 @@ class FrameTest : public engine_test::GameTest {
 
   void SetUp() override {
     GameTest::SetUp();
+    installSceneFactory();
     engine::SimpleAudioEngine::end();
     engine::AudioEngine::end();
     Util::destroyInstance();

@@ -10,7 +10,7 @@
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
 #include "frame/FrameTest.h"
-#include "framework/GameRandom.h"
+#include "common/GameRandom.h"
 
 namespace {
 

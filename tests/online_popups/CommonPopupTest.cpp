@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ScaleMenuItem.h"
+#include "common/ScaleMenuItem.h"
 #include "engine/app/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Util.h"
+#include "common/Util.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/platform/KeyValueStore.h"
@@ -18,6 +18,7 @@
 #include "engine/scene/Sprite.h"
 #include "host/TestHost.h"
 #include "online/CommonRPC.h"
+#include "app/SceneFactory.h"
 #include "support/GameTest.h"
 #include "tools/demo-service/DemoService.h"
 
@@ -30,6 +31,7 @@ class PopupTest : public engine_test::GameTest {
 
   void SetUp() override {
     GameTest::SetUp();
+    installSceneFactory();
     engine::SimpleAudioEngine::end();
     engine::AudioEngine::end();
     Util::destroyInstance();

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/Util.h"
+#include "common/Util.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/MainThreadQueue.h"

@@ -1,6 +1,6 @@
-#include "app/MyMenuItem.h"
+#include "common/MyMenuItem.h"
 
-#include "app/ScaleMenuItem.h"
+#include "common/ScaleMenuItem.h"
 #include "engine/base/Log.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Sprite.h"

@@ -1,4 +1,4 @@
-#include "framework/GameRandom.h"
+#include "common/GameRandom.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "app/MyBodyParser.h"
+#include "common/MyBodyParser.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "app/BlingBling.h"
+#include "common/BlingBling.h"
 
 #include <cstdlib>
 #include <random>

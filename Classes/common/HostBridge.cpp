@@ -1,4 +1,4 @@
-#include "app/HostBridge.h"
+#include "common/HostBridge.h"
 
 #include <cstring>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "app/ScaleMenuItem.h"
+#include "common/ScaleMenuItem.h"
 
 #include "engine/base/Log.h"
 #include "engine/render/TextureCache.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "app/IndexData.h"
-#include "online/EventInfo.h"
-#include "online/PopupInfo.h"
+#include "common/IndexData.h"
+#include "common/EventInfo.h"
+#include "common/PopupInfo.h"
 #include "engine/base/Types.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "app/GameStrings.h"
+#include "common/GameStrings.h"
 
 #include <pugixml.hpp>
 

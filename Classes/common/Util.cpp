@@ -1,11 +1,11 @@
-#include "app/Util.h"
+#include "common/Util.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 
-#include "app/HostBridge.h"
+#include "common/HostBridge.h"
 #include "engine/app/Director.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/Log.h"

@@ -1,10 +1,10 @@
-#include "app/ToastBox.h"
+#include "common/ToastBox.h"
 
 #include <algorithm>
 #include <string>
 #include <utility>
 
-#include "app/Util.h"
+#include "common/Util.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"

@@ -1,3 +1,3 @@
-#include "app/IndexData.h"
+#include "common/IndexData.h"
 
 bool sortFunc(IndexData* a, IndexData* b) { return a->weight > b->weight; }
