@@ -19,6 +19,7 @@
 #include "engine/app/Director.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SimpleAudioEngine.h"
+#include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
@@ -39,6 +40,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TransitionFade.h"
 #include "common/GameRandom.h"
+#include "framework/JobKit.h"
 #include "host/Methods.h"
 
 using engine::Vec2;
@@ -55,19 +57,9 @@ engine::SpriteFrameCache& frames() { return *engine::SpriteFrameCache::getInstan
 engine::SimpleAudioEngine& music() { return engine::SimpleAudioEngine::getInstance(); }
 Util& util() { return *Util::getInstance(); }
 
-engine::FiniteTimeAction* delay(float seconds) { return engine::DelayTime::create(seconds); }
-
-engine::FiniteTimeAction* call(std::function<void()> function) { return engine::CallFunc::create(std::move(function)); }
-
-engine::FiniteTimeAction* callWithNode(std::function<void(engine::Node*)> function) {
-  return engine::CallFuncN::create(std::move(function));
-}
-
-engine::Animation* frameAnimation(const std::vector<std::string>& names, float delayPerFrame, unsigned int loops) {
-  std::vector<engine::SpriteFrame*> list;
-  for (const std::string& name : names) list.push_back(frames().getSpriteFrameByName(name));
-  return engine::Animation::createWithSpriteFrames(list, delayPerFrame, loops);
-}
+using jobkit::call;
+using jobkit::callWithNode;
+using jobkit::delay;
 
 engine::Label* coverText(const std::string& text) {
   engine::Label* label = engine::Label::createWithTTF(text, "myfont.ttf", 36);
@@ -154,11 +146,10 @@ bool GameScene::init() {
 
   frames().addSpriteFramesWithFile("img_box.plist", "img_box.png");
   engine::AnimationCache::getInstance()->addAnimation(
-      frameAnimation({"load_1.png", "load_2.png", "load_3.png", "load_2.png"}, 0.2f, UINT_MAX), "load_anim");
+      jobkit::frameAnimation({"load_1.png", "load_2.png", "load_3.png", "load_2.png"}, 0.2f, UINT_MAX), "load_anim");
   frames().addSpriteFramesWithFile("img_effect.plist", "img_effect.png");
-  std::vector<std::string> stars;
-  for (int i = 0; i <= 9; ++i) stars.push_back("effectStar" + std::to_string(i) + ".png");
-  engine::AnimationCache::getInstance()->addAnimation(frameAnimation(stars, 0.05f, 1), "effect_anim");
+  engine::AnimationCache::getInstance()->addAnimation(
+      jobkit::frameAnimation(jobkit::numberedFrames("effectStar%d.png", 0, 9), 0.05f), "effect_anim");
 
   visibleSize = engine::Director::getInstance()->getVisibleSize();
   stringsDict = GameStrings::load(GameStrings::fileName(util().langSuffix));
@@ -248,6 +239,62 @@ engine::Sprite* GameScene::placeFace(const FacePlacement& placement, const std::
   face->setPosition(pose.position);
   parent->addChild(face);
   return face;
+}
+
+// --- The kit a job plays on
+
+void GameScene::gameSchedule(float) {
+  if (isPaused || isPlayBlocked || gameStarted) return;
+  gameStarted = true;
+  gameBegin();
+}
+
+void GameScene::scheduleGameSchedule() {
+  schedule([this](float dt) { gameSchedule(dt); }, "gameSchedule");
+}
+
+void GameScene::installTouchListener(const TouchRules& rules) {
+  auto* listener = engine::EventListenerTouchOneByOne::create();
+  listener->setSwallowTouches(rules.swallows);
+  listener->onTouchBegan = [this, rules](engine::Touch* touch, engine::Event* event) {
+    if ((rules.refusedWhilePaused && isPaused) || (rules.refusedWhileBlocked && isPlayBlocked) ||
+        (rules.firstFingerOnly && touch->getId() != 0) || (rules.touchLock && !touchStart()))
+      return false;
+    return onTouchBegan(touch, event);
+  };
+  listener->onTouchMoved = [this](engine::Touch* touch, engine::Event* event) { onTouchMoved(touch, event); };
+  listener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); };
+  listener->onTouchCancelled = [this](engine::Touch* touch, engine::Event* event) {
+    onTouchCancelled(touch, event);
+  };
+  getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+}
+
+bool GameScene::onTouchBegan(engine::Touch*, engine::Event*) { return false; }
+void GameScene::onTouchMoved(engine::Touch*, engine::Event*) {}
+void GameScene::onTouchEnded(engine::Touch*, engine::Event*) {}
+void GameScene::onTouchCancelled(engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); }
+
+void GameScene::schedulePlayTimer(const std::string& key, float interval, std::function<void(float)> tick) {
+  schedule(
+      [this, tick = std::move(tick)](float dt) {
+        if (playRunning()) tick(dt);
+      },
+      interval, key);
+}
+
+void GameScene::loadFaces(std::initializer_list<int> faces, float factor, FaceFrames kind) {
+  for (int n : faces) {
+    if (n < 0 || n >= kFaceOffsetCount) continue;
+    const std::string file = Util::getFacePath(n);
+    faceOffsets[n] = Util::readFaceOffset(file) * factor;
+    if (kind == FaceFrames::OffsetsOnly) continue;
+    engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage(file);
+    if (!texture) continue;
+    engine::Rect rect(Vec2(), texture->getContentSize());
+    if (kind == FaceFrames::Corner256) rect = engine::Rect(0, 0, 256, 256);
+    frames().addSpriteFrame(engine::SpriteFrame::createWithTexture(texture, rect), engine::format("face%d", n));
+  }
 }
 
 // --- Opening and start

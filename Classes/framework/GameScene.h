@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+#include <initializer_list>
 #include <set>
 #include <string>
 
@@ -162,6 +164,43 @@ class GameScene : public engine::Layer, public ToastBoxDelegate {
 
  protected:
   GameScene() = default;
+
+  // --- The kit a job plays on
+  // Every frame while scheduled (scheduleGameSchedule): starts the play once, calling
+  // gameBegin when none of isPaused, isPlayBlocked and gameStarted is set. A job that does
+  // more each frame overrides it and calls this one.
+  virtual void gameSchedule(float dt);
+  void scheduleGameSchedule();
+
+  // The job's one touch listener, on this layer with scene-graph priority. A touch the
+  // rules refuse never reaches the handlers; the rules' defaults are every job's.
+  struct TouchRules {
+    bool swallows = true;
+    bool refusedWhilePaused = true;  // isPaused
+    bool refusedWhileBlocked = true;  // isPlayBlocked
+    bool firstFingerOnly = true;     // touch id 0
+    bool touchLock = true;           // touchStart(): none within 0.1 s of the last
+  };
+  void installTouchListener(const TouchRules& rules);
+  void installTouchListener() { installTouchListener(TouchRules()); }
+  virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+  virtual void onTouchMoved(engine::Touch* touch, engine::Event* event);
+  virtual void onTouchEnded(engine::Touch* touch, engine::Event* event);
+  // A touch taken away (a call, the app going away) ends as a lifted finger does.
+  virtual void onTouchCancelled(engine::Touch* touch, engine::Event* event);
+
+  // Neither paused nor blocked.
+  bool playRunning() const { return !isPaused && !isPlayBlocked; }
+  // A play timer: `tick` every `interval` seconds (0: every frame), skipped while the play
+  // does not run. Unschedule it by its key.
+  void schedulePlayTimer(const std::string& key, float interval, std::function<void(float)> tick);
+
+  // Face pictures of the hero: each face n's offset on a body is its picture's last byte
+  // times `factor` (0 for a missing or empty picture), in faceOffsets[n]; with frames, the
+  // picture also becomes the sprite frame "face<n>" (whole, or its 256 x 256 top-left
+  // corner).
+  enum class FaceFrames { WholePicture, Corner256, OffsetsOnly };
+  void loadFaces(std::initializer_list<int> faces, float factor, FaceFrames frames);
 
   const ItemScales& itemScales() const;
   // The face picture on a placement, as a child of `parent`; nothing for a missing or

@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/GameRandom.h"
 #include "common/Util.h"
 #include "engine/engine.h"
-#include "common/GameRandom.h"
+#include "framework/JobKit.h"
 
 namespace {
 
@@ -33,31 +34,12 @@ constexpr SlotPlace kSlotPlaces[GameFire::kSlotCount] = {
     {847, 395, 874, 434},
 };
 
-// Frame animations of the yard, 0.33 s a frame: "pattern" numbers the frames from 1.
-struct FrameAnimation {
-  const char* name;
-  const char* pattern;
-  int frames;
-};
-constexpr FrameAnimation kAnimations[] = {
+// Frame animations of the yard, 0.33 s a frame.
+constexpr jobkit::FrameAnimationRow kAnimations[] = {
     {"kid_animation_1", "a_1_kid_1_%d.png", 3},       {"kid_animation_2", "a_1_kid_2_%d.png", 2},
     {"mibble_animation_1", "a_3_mibble_1_%d.png", 3}, {"mibble_animation_2", "a_3_mibble_2_%d.png", 3},
     {"vusko_animation_1", "a_4_vusko_1_%d.png", 3},   {"vusko_animation_2", "a_4_vusko_2_%d.png", 3},
 };
-
-engine::Animation* frameAnimation(const std::vector<std::string>& frameNames) {
-  std::vector<engine::SpriteFrame*> frames;
-  engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
-  for (const std::string& name : frameNames) frames.push_back(cache->getSpriteFrameByName(name));
-  return engine::Animation::createWithSpriteFrames(frames, kFrameDelay);
-}
-
-// Shows a cached animation on the sprite for ever; a missing one leaves it still.
-void animateForever(engine::Sprite* sprite, const std::string& name) {
-  sprite->stopAllActions();
-  if (engine::Animation* animation = engine::AnimationCache::getInstance()->getAnimation(name))
-    sprite->runAction(engine::RepeatForever::create(engine::Animate::create(animation)));
-}
 
 // One step of the face's wobble on the kid: a place (when `moves`) and a turn, at once;
 // 0.33 s pass between steps.
@@ -75,10 +57,6 @@ engine::Action* faceWobble(std::initializer_list<WobbleStep> steps) {
     actions.push_back(engine::RotateBy::create(0, step.turn));
   }
   return engine::RepeatForever::create(engine::Sequence::create(actions));
-}
-
-engine::FiniteTimeAction* later(float seconds, std::function<void()> call) {
-  return engine::Sequence::create(engine::DelayTime::create(seconds), engine::CallFunc::create(std::move(call)));
 }
 
 }  // namespace
@@ -99,16 +77,8 @@ bool GameFire::init() {
   winSize = engine::Director::getInstance()->getWinSize();
   background = nullptr;
   GameRandom::seedFromClock();
-  auto* listener = engine::EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(true);
-  listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-  listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-  listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-  listener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); };
-  getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-
-  loadFace(0);
-  loadFace(3);
+  installTouchListener();
+  loadFaces({0, 3}, -0.4f, FaceFrames::WholePicture);
 
   for (int slot = 0; slot < kSlotCount; ++slot) {
     slotOrder[slot] = slot;
@@ -116,19 +86,8 @@ bool GameFire::init() {
   }
   addCache();
   initOpeningScene(nullptr);
-  schedule([this](float dt) { gameSchedule(dt); }, "gameSchedule");
+  scheduleGameSchedule();
   return true;
-}
-
-// The face picture becomes the frame "face<n>"; its last byte gives its height on the kid.
-void GameFire::loadFace(int n) {
-  std::string file = Util::getFacePath(n);
-  if (engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage(file)) {
-    engine::Rect whole(Vec2(), texture->getContentSize());
-    engine::SpriteFrameCache::getInstance()->addSpriteFrame(engine::SpriteFrame::createWithTexture(texture, whole),
-                                                            engine::format("face%d", n));
-  }
-  faceOffsets[n] = Util::readFaceOffset(file) * -0.4f;
 }
 
 void GameFire::addCache() {
@@ -136,27 +95,16 @@ void GameFire::addCache() {
   frames->addSpriteFramesWithFile(gamePath + "data_item.plist", gamePath + "data_item.png");
   frames->addSpriteFramesWithFile(gamePath + "data_card.plist", gamePath + "data_card.png");
 
+  jobkit::addFrameAnimations(kAnimations, kFrameDelay);
   engine::AnimationCache* animations = engine::AnimationCache::getInstance();
-  for (const FrameAnimation& row : kAnimations) {
-    std::vector<std::string> names;
-    for (int i = 1; i <= row.frames; ++i) names.push_back(engine::format(row.pattern, i));
-    animations->addAnimation(frameAnimation(names), row.name);
-  }
   for (int n = 1; n <= kAnimalCount; ++n) {
-    animations->addAnimation(
-        frameAnimation({engine::format("b_%d_%d.png", n, 1), engine::format("b_%d_%d.png", n, 2),
-                        engine::format("b_%d_%d.png", n, 3)}),
-        engine::format("animal_animation_%d", n));
+    const std::string pattern = engine::format("b_%d_", n) + "%d.png";
+    animations->addAnimation(jobkit::frameAnimation(jobkit::numberedFrames(pattern.c_str(), 1, 3), kFrameDelay),
+                             engine::format("animal_animation_%d", n));
   }
 }
 
 // --- The play's start
-
-void GameFire::gameSchedule(float) {
-  if (isPaused || isPlayBlocked || gameStarted) return;
-  gameStarted = true;
-  gameBegin();
-}
 
 void GameFire::gameBegin() {
   rescued = 0;
@@ -167,12 +115,12 @@ void GameFire::gameBegin() {
   voiceBase = GameRandom::draw(4);
   for (int i = 0; i < kSlotCount; ++i) {
     int slot = slotOrder[i];
-    runAction(later(i * 0.5f, [this, slot] { makeFire(slot); }));
+    runAction(jobkit::later(i * 0.5f, [this, slot] { makeFire(slot); }));
   }
   // This job plays its own music in place of the frame's.
   engine::SimpleAudioEngine::getInstance().playBackgroundMusic(gamePath + "back.mp3", true);
   playEffect(gamePath + "narr_01.mp3", false);
-  schedule([this](float dt) { fireAnimation(dt); }, 0.5f, kFireAnimation);
+  schedulePlayTimer(kFireAnimation, 0.5f, [this](float dt) { fireAnimation(dt); });
   makeFireSound();
 }
 
@@ -216,7 +164,7 @@ void GameFire::makeBg() {
 
   kidSprite = engine::Sprite::createWithSpriteFrameName("a_1_kid_1_1.png");
   kidSprite->setPosition(66, h - 237);
-  animateForever(kidSprite, "kid_animation_1");
+  jobkit::animateForever(kidSprite, "kid_animation_1");
   background->addChild(kidSprite);
 
   faceSprite = engine::Sprite::createWithSpriteFrame(frames->getSpriteFrameByName("face0"));
@@ -236,12 +184,12 @@ void GameFire::makeBg() {
 
   mibbleSprite = engine::Sprite::createWithSpriteFrameName("a_3_mibble_1_1.png");
   mibbleSprite->setPosition(186, h - 439);
-  animateForever(mibbleSprite, "mibble_animation_1");
+  jobkit::animateForever(mibbleSprite, "mibble_animation_1");
   background->addChild(mibbleSprite);
 
   vuskoSprite = engine::Sprite::createWithSpriteFrameName("a_4_vusko_1_1.png");
   vuskoSprite->setPosition(70, h - 439);
-  animateForever(vuskoSprite, "vusko_animation_1");
+  jobkit::animateForever(vuskoSprite, "vusko_animation_1");
   background->addChild(vuskoSprite);
 
   auto* carFront = engine::Sprite::createWithSpriteFrameName("a_5_car.png");
@@ -289,7 +237,6 @@ void GameFire::makeFire(int slot) {
 }
 
 void GameFire::fireAnimation(float dt) {
-  if (isPaused || isPlayBlocked) return;
   for (int slot = 0; slot < kSlotCount; ++slot) {
     engine::SkeletonAnimation* fire = fires[slot];
     if (!fire) continue;
@@ -312,7 +259,7 @@ void GameFire::fireAnimation(float dt) {
     makeAnimal(slot);
     fireElapsed[slot] = 0;
     if (rescued <= 8) {
-      engine::Action* goBack = later(4 + GameRandom::draw(3), [this, slot] { removeFire(slot); });
+      engine::Action* goBack = jobkit::later(4 + GameRandom::draw(3), [this, slot] { removeFire(slot); });
       goBack->setTag(kRemoveFireTag + slot);
       runAction(goBack);
     }
@@ -322,7 +269,7 @@ void GameFire::fireAnimation(float dt) {
 void GameFire::makeFireSound() {
   if (rescued >= kAnimalCount || isPlayBlocked) return;
   playEffect(gamePath + "snd_fire2.mp3", false);
-  runAction(later(3, [this] { makeFireSound(); }));
+  runAction(jobkit::later(3, [this] { makeFireSound(); }));
 }
 
 void GameFire::makeAnimal(int slot) {
@@ -360,7 +307,7 @@ void GameFire::makeAnimal(int slot) {
   const int index = free[GameRandom::draw(static_cast<int>(free.size()))];
   setAnimalStatus(index, "use");
   slotAnimal[slot] = index;
-  animateForever(animal, engine::format("animal_animation_%d", index + 1));
+  jobkit::animateForever(animal, engine::format("animal_animation_%d", index + 1));
   animal->setTag(index + kAnimalTag);
 }
 
@@ -404,9 +351,9 @@ engine::Node* GameFire::windowCell(int slot) const {
 // --- The firefighter and the water
 
 void GameFire::changeHero(bool spraying) {
-  animateForever(kidSprite, spraying ? "kid_animation_2" : "kid_animation_1");
-  animateForever(mibbleSprite, spraying ? "mibble_animation_2" : "mibble_animation_1");
-  animateForever(vuskoSprite, spraying ? "vusko_animation_2" : "vusko_animation_1");
+  jobkit::animateForever(kidSprite, spraying ? "kid_animation_2" : "kid_animation_1");
+  jobkit::animateForever(mibbleSprite, spraying ? "mibble_animation_2" : "mibble_animation_1");
+  jobkit::animateForever(vuskoSprite, spraying ? "vusko_animation_2" : "vusko_animation_1");
 
   const float k = kidSprite->getContentSize().height;
   faceSprite->stopAllActions();
@@ -425,7 +372,6 @@ void GameFire::changeHero(bool spraying) {
 }
 
 void GameFire::waterAnimation(float) {
-  if (isPaused || isPlayBlocked) return;
   for (int i = 0; i < 5; ++i) {
     auto* drop = engine::Sprite::createWithSpriteFrameName("water.png");
     drop->setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -503,16 +449,16 @@ void GameFire::rescueAnimal(int slot) {
 
   rescueFlag = true;
   if (rescued < kAnimalCount) {
-    runAction(later(3, [this] { changeValue(); }));
+    runAction(jobkit::later(3, [this] { changeValue(); }));
   } else {
     isPlayBlocked = true;
-    runAction(later(3, [this] { endGame(); }));
+    runAction(jobkit::later(3, [this] { endGame(); }));
   }
 
   setAnimalStatus(slotAnimal[slot], "delete");
   if (engine::Node* cell = windowCell(slot)) cell->removeChildByTag(slotAnimal[slot] + kAnimalTag);
   hits[slot] = 0;
-  runAction(later(1, [this, slot] { makeFire(slot); }));
+  runAction(jobkit::later(1, [this, slot] { makeFire(slot); }));
 }
 
 void GameFire::removeParticle(engine::Node* node) { node->removeFromParent(); }
@@ -533,13 +479,12 @@ void GameFire::aimAt(const Vec2& location) {
 }
 
 bool GameFire::onTouchBegan(engine::Touch* touch, engine::Event*) {
-  if (isPaused || isPlayBlocked || touch->getId() != 0 || !touchStart()) return false;
   changeHero(true);
   aimAt(touch->getLocation());
   const bool rightOfNozzle = nozzle->getPositionX() < touchPoint.x;
   if (rightOfNozzle) {
     nozzle->setRotation(-nozzleAngle);
-    schedule([this](float dt) { waterAnimation(dt); }, 0.1f, kWaterAnimation);
+    schedulePlayTimer(kWaterAnimation, 0.1f, [this](float dt) { waterAnimation(dt); });
   }
   isSpraying = rightOfNozzle;
   playEffectGetId(gamePath + "snd_fire1.mp3", true);
@@ -555,7 +500,7 @@ void GameFire::onTouchMoved(engine::Touch* touch, engine::Event*) {
   }
   nozzle->setRotation(-nozzleAngle);
   // Scheduling it again keeps the time it has counted, so a moving finger still sprays.
-  if (!isSpraying) schedule([this](float dt) { waterAnimation(dt); }, 0.1f, kWaterAnimation);
+  if (!isSpraying) schedulePlayTimer(kWaterAnimation, 0.1f, [this](float dt) { waterAnimation(dt); });
 }
 
 void GameFire::onTouchEnded(engine::Touch*, engine::Event*) {
@@ -564,25 +509,26 @@ void GameFire::onTouchEnded(engine::Touch*, engine::Event*) {
   unschedule(kWaterAnimation);
 }
 
-// A touch taken away (a call, the app going away) ends the spray as a lifted finger does.
-void GameFire::onTouchCancelled(engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); }
-
 // --- Pause
 
 void GameFire::menuStopCallback(engine::Ref* sender) {
-  for (int slot = 0; slot < kSlotCount; ++slot) {
-    if (engine::Node* cell = windowCell(slot))
-      for (engine::Node* animal : cell->getChildren()) animal->pause();
-  }
+  // Only a panel that really opens stills them.
+  if (!isPaused) holdAnimals(true);
   GameScene::menuStopCallback(sender);
 }
 
 void GameFire::menuResumeCallback(engine::Ref* sender) {
-  for (int slot = 0; slot < kSlotCount; ++slot) {
-    if (engine::Node* cell = windowCell(slot))
-      for (engine::Node* animal : cell->getChildren()) animal->resume();
-  }
+  // Only a panel that really closes lets them go on.
+  if (resumeItem) holdAnimals(false);
   GameScene::menuResumeCallback(sender);
+}
+
+void GameFire::holdAnimals(bool hold) {
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    engine::Node* cell = windowCell(slot);
+    if (!cell) continue;
+    for (engine::Node* animal : cell->getChildren()) hold ? animal->pause() : animal->resume();
+  }
 }
 
 // --- The clip windows' questions

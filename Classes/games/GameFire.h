@@ -45,7 +45,6 @@ class GameFire : public GameScene, public engine::TableViewDataSource, public en
   void initGame();
   void makeBg();
   void gameBegin() override;
-  void gameSchedule(float dt);
 
   // --- Fires and animals
   void makeFire(int slot);
@@ -64,10 +63,9 @@ class GameFire : public GameScene, public engine::TableViewDataSource, public en
   void endGame();
 
   // --- Touch
-  bool onTouchBegan(engine::Touch* touch, engine::Event* event);
-  void onTouchMoved(engine::Touch* touch, engine::Event* event);
-  void onTouchEnded(engine::Touch* touch, engine::Event* event);
-  void onTouchCancelled(engine::Touch* touch, engine::Event* event);
+  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+  void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
+  void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
 
   // --- Pause: the animals in the windows stand still with the rest.
   void menuStopCallback(engine::Ref* sender) override;
@@ -79,7 +77,7 @@ class GameFire : public GameScene, public engine::TableViewDataSource, public en
   ssize_t numberOfCellsInTableView(engine::TableView* table) override;
 
  private:
-  void loadFace(int n);
+  void holdAnimals(bool hold);
   void aimAt(const engine::Vec2& location);
   void rescueAnimal(int slot);
   void setAnimalStatus(int index, const char* status);

@@ -1,7 +1,5 @@
 #include "frame/TestJob.h"
 
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/EventListener.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Scene.h"
 
@@ -18,25 +16,20 @@ bool TestJob::init() {
   itemSlotCount = setup.slots;
   if (!GameScene::init()) return false;
 
-  // Unlike a real job it does not look at isPaused: the pause panel has to keep taps away.
-  auto* listener = engine::EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(true);
-  listener->onTouchBegan = [this](engine::Touch*, engine::Event*) {
-    if (isPlayBlocked || !touchStart()) return false;
-    ++touches;
-    return true;
-  };
-  getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+  // Unlike a real job it takes touches while paused: the pause panel has to keep taps away.
+  TouchRules rules;
+  rules.refusedWhilePaused = false;
+  rules.firstFingerOnly = false;
+  installTouchListener(rules);
 
   initOpeningScene(nullptr);
-  schedule([this](float dt) { gameSchedule(dt); }, "gameSchedule");
+  scheduleGameSchedule();
   return true;
 }
 
-void TestJob::gameSchedule(float) {
-  if (isPaused || isPlayBlocked || gameStarted) return;
-  gameStarted = true;
-  gameBegin();
+bool TestJob::onTouchBegan(engine::Touch*, engine::Event*) {
+  ++touches;
+  return true;
 }
 
 void TestJob::gameBegin() {

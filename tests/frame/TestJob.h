@@ -4,7 +4,9 @@
 #include "framework/GameScene.h"
 
 namespace engine {
+class Event;
 class Scene;
+class Touch;
 class SpriteFrame;
 }  // namespace engine
 
@@ -25,8 +27,8 @@ class TestJob : public GameScene {
   explicit TestJob(Setup setup) : setup(setup) {}
   bool init() override;
 
-  void gameSchedule(float dt);
   void gameBegin() override;
+  bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
 
   // The card of an item: one of the frame's own star frames.
   static engine::SpriteFrame* card(int itemId);
