@@ -7,6 +7,7 @@
 #include "common/Util.h"
 #include "engine/scene/Scene.h"
 #include "games/GameFire.h"
+#include "games/GamePainter.h"
 #include "online/PrivacyPopupScene.h"
 
 namespace {
@@ -19,7 +20,7 @@ constexpr SceneCreator kGameScenes[] = {
     nullptr,  // GAME_POLICE
     nullptr,  // GAME_DELIVERY
     nullptr,  // GAME_CARPENTER
-    nullptr,  // GAME_PAINTER
+    GamePainter::createScene,  // GAME_PAINTER
     nullptr,  // GAME_FARMER
     nullptr,  // GAME_TEACHER
     nullptr,  // GAME_DENTIST
