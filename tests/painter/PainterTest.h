@@ -1,82 +1,36 @@
 #pragma once
-// The painter played through the harness: a fresh start of the game with the menu's
-// settings, a fixed wall clock (so the variants repeat) and the shuffles started afresh
-// (so the order of the characters repeats).
+// The painter played through the job fixture, with what a child sees of it: the coloured
+// picture, its sketch, the brush and the character, and the finger that paints a cell.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "app/LogoScene.h"
-#include "app/SceneFactory.h"
 #include "common/GameRandom.h"
 #include "common/Util.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/audio/RecordingAudioDevice.h"
-#include "engine/audio/SimpleAudioEngine.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "games/GamePainter.h"
-#include "host/TestHost.h"
-#include "support/GameTest.h"
+#include "support/JobTest.h"
 
-class PainterTest : public engine_test::GameTest {
+class PainterTest : public engine_test::JobTest {
  protected:
-  static constexpr float kCentreX = 512, kCentreY = 307;
   static constexpr const char* kCharacters[] = {"olvin", "bonsy", "mibble", "zoka", "vusko"};
   // Where the picture and its sketch sit.
   static constexpr float kPictureX = 278, kPictureY = 312;
 
-  void SetUp() override {
-    GameTest::SetUp();
-    installSceneFactory();
-    engine::SimpleAudioEngine::end();
-    engine::AudioEngine::end();
-    Util::destroyInstance();
-    host.answer("isWifiConnectedJNI", false);
-    host.answer("isNetWorkConnectedJNI", false);
-    host.install();
-    LogoScene::initGameType();
-    Util::getInstance()->gameIndex = GAME_PAINTER;
-    GameRandom::restartShuffles();
-  }
+  PainterTest() : JobTest(GAME_PAINTER) {}
 
-  void TearDown() override {
-    GameTest::TearDown();
-    host.uninstall();
-    engine::SimpleAudioEngine::end();
-    engine::AudioEngine::end();
-    Util::destroyInstance();
-  }
-
-  GamePainter* openPainter() {
-    runScene(createGameScene(GAME_PAINTER));
-    return game();
-  }
-  GamePainter* game() const {
-    auto found = findAll<GamePainter>();
-    return found.size() == 1 ? found[0] : nullptr;
-  }
-  // Taps the opening picture once it takes taps and waits out the fade: the play is on.
-  void startPlay() {
-    advance(1.2f);
-    tap(kCentreX, kCentreY);
-    advance(1.1f);
-  }
   GamePainter* openAndStart() {
-    GamePainter* painter = openPainter();
+    openJob();
     startPlay();
-    return painter;
+    return job<GamePainter>();
   }
 
   // --- What a child sees
-  static bool shows(const engine::Sprite* sprite, const std::string& frame) {
-    engine::SpriteFrame* f = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
-    return sprite && f && sprite->isFrameDisplayed(f);
-  }
   // The coloured picture in its place (not a card).
   engine::Sprite* picture() const {
     for (auto* sprite : findAll<engine::Sprite>())
@@ -85,12 +39,14 @@ class PainterTest : public engine_test::GameTest {
   }
   // "olvin_2" for a sprite showing "color_olvin_2.png"; empty for anything else.
   static std::string pictureName(const engine::Sprite* sprite) {
-    for (const char* character : kCharacters)
-      for (int v = 1; v <= 3; ++v) {
-        const std::string name = std::string(character) + "_" + std::to_string(v);
-        if (shows(sprite, "color_" + name + ".png")) return name;
-      }
-    return std::string();
+    static const std::vector<std::string> pictures = [] {
+      std::vector<std::string> names;
+      for (const char* character : kCharacters)
+        for (int v = 1; v <= 3; ++v) names.push_back(std::string("color_") + character + "_" + std::to_string(v) + ".png");
+      return names;
+    }();
+    const std::string frame = shownFrame(sprite, pictures);
+    return frame.empty() ? frame : frame.substr(6, frame.size() - 6 - 4);
   }
   std::string pictureShown() const { return pictureName(picture()); }
   static int characterIndex(const std::string& name) {
@@ -164,19 +120,6 @@ class PainterTest : public engine_test::GameTest {
     return sketchAlpha(engine::Vec2(box.getMinX() + 3, box.getMidY())) > 0;
   }
 
-  // --- Time and sound
-  bool waitFor(const std::function<bool()>& condition, float limit) {
-    for (double end = elapsed() + limit; elapsed() < end; tick())
-      if (condition()) return true;
-    return condition();
-  }
-  int timesPlayed(const std::string& file) const {
-    int n = 0;
-    for (const std::string& f : soundFiles())
-      n += f == file || (f.size() > file.size() && f.compare(f.size() - file.size(), file.size(), file) == 0 &&
-                         f[f.size() - file.size() - 1] == '/');
-    return n;
-  }
   // Device times at which the file started.
   std::vector<double> playTimes(const std::string& file) const {
     std::vector<double> times;
@@ -185,24 +128,5 @@ class PainterTest : public engine_test::GameTest {
         times.push_back(play.time);
     return times;
   }
-  static engine::RecordingAudioDevice* device() { return engine::RecordingAudioDevice::fromCurrent(); }
-  bool soundPlayingNow(const std::string& file) const {
-    for (const auto& voice : device()->voices())
-      if (!voice.paused && voice.file.size() >= file.size() &&
-          voice.file.compare(voice.file.size() - file.size(), file.size(), file) == 0)
-        return true;
-    return false;
-  }
-  // The card that flew into slot k of the row along the top; nullptr while there is none.
-  engine::Sprite* slotRowItem(int k) const {
-    for (auto* sprite : findAll<engine::Sprite>()) {
-      if (sprite->getTag() != 10 + k || !sprite->getParent()) continue;
-      auto* first = dynamic_cast<engine::Sprite*>(sprite->getParent()->getChildByTag(0));
-      if (shows(first, "item_slot.png")) return sprite;
-    }
-    return nullptr;
-  }
-
-  host::TestHost host;
   double finishedAt = -1;
 };

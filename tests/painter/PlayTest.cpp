@@ -159,4 +159,19 @@ TEST_F(PlayTest, FivePicturesEachCharacterOnceThenTheEnding) {
   EXPECT_EQ(sketch(), nullptr) << "the play's nodes are gone";
 }
 
+TEST_F(PlayTest, TheFifthJobButtonOpensThePainterPlayedThroughToItsEnding) {
+  ASSERT_TRUE(openFromMenu());
+  ASSERT_NE(job<GamePainter>(), nullptr);
+  startPlay();
+  for (int turn = 0; turn < 5; ++turn) {
+    ASSERT_TRUE(waitFor([&] { return sketchUp(); }, 2.5)) << "picture " << turn + 1;
+    paintWholePicture();
+  }
+  ASSERT_TRUE(waitFor([&] { return played("sound/end.mp3"); }, 4)) << "the ending";
+  EXPECT_EQ(cardsPaid(), 5);
+  advance(1.6f);
+  EXPECT_TRUE(played("game2_4_en/narr_ed.mp3"));
+  for (int k = 0; k < 5; ++k) EXPECT_NE(endingRowItem(k), nullptr) << "card " << k << " in the ending's row";
+}
+
 }  // namespace
