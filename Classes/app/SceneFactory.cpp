@@ -7,6 +7,7 @@
 #include "common/Util.h"
 #include "engine/scene/Scene.h"
 #include "games/GameFire.h"
+#include "games/GameMechanic.h"
 #include "online/PrivacyPopupScene.h"
 
 namespace {
@@ -23,7 +24,7 @@ constexpr SceneCreator kGameScenes[] = {
     nullptr,  // GAME_FARMER
     nullptr,  // GAME_TEACHER
     nullptr,  // GAME_DENTIST
-    nullptr,  // GAME_MECHANIC
+    GameMechanic::createScene,  // GAME_MECHANIC
     nullptr,  // GAME_TRAIN
 };
 static_assert(std::size(kGameScenes) == GAME_TRAIN + 1, "one entry per job");
