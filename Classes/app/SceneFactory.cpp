@@ -8,6 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "games/GameFarmer.h"
 #include "games/GameFire.h"
+#include "games/GameMechanic.h"
 #include "games/GamePainter.h"
 #include "online/PrivacyPopupScene.h"
 
@@ -25,7 +26,7 @@ constexpr SceneCreator kGameScenes[] = {
     GameFarmer::createScene,  // GAME_FARMER
     nullptr,  // GAME_TEACHER
     nullptr,  // GAME_DENTIST
-    nullptr,  // GAME_MECHANIC
+    GameMechanic::createScene,  // GAME_MECHANIC
     nullptr,  // GAME_TRAIN
 };
 static_assert(std::size(kGameScenes) == GAME_TRAIN + 1, "one entry per job");

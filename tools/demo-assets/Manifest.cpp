@@ -11,6 +11,7 @@ std::vector<Entry> manifestCommon();
 std::vector<Entry> manifestFire();
 std::vector<Entry> manifestPainter();
 std::vector<Entry> manifestFarmer();
+std::vector<Entry> manifestMechanic();
 
 namespace {
 
@@ -20,6 +21,7 @@ constexpr PartFn kParts[] = {
     manifestFire,
     manifestPainter,
     manifestFarmer,
+    manifestMechanic,
 };
 
 std::string withoutExtension(const std::string& path) {
