@@ -6,6 +6,7 @@
 #include "common/SceneTable.h"
 #include "common/Util.h"
 #include "engine/scene/Scene.h"
+#include "games/GameDentist.h"
 #include "games/GameFire.h"
 #include "online/PrivacyPopupScene.h"
 
@@ -22,7 +23,7 @@ constexpr SceneCreator kGameScenes[] = {
     nullptr,  // GAME_PAINTER
     nullptr,  // GAME_FARMER
     nullptr,  // GAME_TEACHER
-    nullptr,  // GAME_DENTIST
+    GameDentist::createScene,  // GAME_DENTIST
     nullptr,  // GAME_MECHANIC
     nullptr,  // GAME_TRAIN
 };
