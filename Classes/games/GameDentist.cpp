@@ -77,9 +77,6 @@ constexpr const char* kFesuCards[] = {"01.png", nullptr, "06.png", "07.png", "04
 
 constexpr float kGermFrameDelay = 0.3f;
 
-// The touch's row: the upper teeth from H - 338 up.
-bool onUpperRow(float y, float h) { return y >= h - 338; }
-
 engine::ActionInterval* pulse(float from, float to) {
   return engine::RepeatForever::create(
       engine::Sequence::create(engine::ScaleTo::create(0.5f, from), engine::ScaleTo::create(0.5f, to), nullptr));

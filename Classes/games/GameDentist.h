@@ -50,6 +50,9 @@ class GameDentist : public GameScene {
   static engine::Scene* createScene();
   bool init() override;
 
+  // A touch from H - 338 up is on the upper teeth, below it on the lower.
+  static bool onUpperRow(float y, float windowHeight) { return y >= windowHeight - 338; }
+
   // --- Set-up and the scene of the treated character
   void addCache();
   void initGame();

@@ -118,17 +118,20 @@ struct ToolRow {
 };
 
 // The zappers and the piston act once; the scaler loops and counts its second pass; the
-// water loops, each pass washing the square its picture covers.
+// water loops, each pass washing the square its picture covers. A tool stands at its
+// item's hit point, about 100 points toward the middle of the mouth: the "top" variant
+// reaches up to the upper teeth, the "bottom" one down to the lower.
+constexpr Size kTool{50, 100};
 constexpr ToolRow kTools[] = {
-    {"vusko/move_tool_1_top", {50, 100}, 0, 0, 0.6f},
-    {"vusko/move_tool_1_bottom", {50, 100}, 0, 0, 0.6f},
-    {"vusko/move_tool_3_top", {50, 100}, 0, 0, 0.5f},
-    {"vusko/move_tool_3_bottom", {50, 100}, 0, 0, 0.5f},
+    {"vusko/move_tool_1_top", kTool, 0, 40, 0.6f},
+    {"vusko/move_tool_1_bottom", kTool, 0, -40, 0.6f},
+    {"vusko/move_tool_3_top", kTool, 0, 40, 0.5f},
+    {"vusko/move_tool_3_bottom", kTool, 0, -40, 0.5f},
     {"vusko/move_tool_5", kWaterOutline, -80, -80, 0.5f},
-    {"fesufesu/move_tool_1_top", {50, 100}, 0, 0, 0.6f},
-    {"fesufesu/move_tool_1_bottom", {50, 100}, 0, 0, 0.6f},
-    {"fesufesu/move_tool_2_top", {50, 100}, 0, 0, 0.6f},
-    {"fesufesu/move_tool_2_bottom", {50, 100}, 0, 0, 0.6f},
+    {"fesufesu/move_tool_1_top", kTool, 0, 40, 0.6f},
+    {"fesufesu/move_tool_1_bottom", kTool, 0, -40, 0.6f},
+    {"fesufesu/move_tool_2_top", kTool, 0, 40, 0.6f},
+    {"fesufesu/move_tool_2_bottom", kTool, 0, -40, 0.6f},
     {"fesufesu/move_tool_6", kWaterOutline, -80, -80, 0.5f},
 };
 
