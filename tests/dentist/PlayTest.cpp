@@ -86,12 +86,13 @@ TEST_P(WholePlayTest, FromTheMenuButtonThroughEveryStepToTheEndingOverTheOtherCh
   engine::Sprite* two = spriteShowing(character.twinkles[1]);
   ASSERT_NE(one, nullptr);
   ASSERT_NE(two, nullptr);
-  std::set<std::pair<int, int>> looks;
+  auto seen = [this](engine::Sprite* twinkle) { return isShown(twinkle) && twinkle->getOpacity() == 255; };
+  std::set<std::pair<bool, bool>> looks;
   for (int i = 0; i < 6; ++i) {
     advance(0.5f);
-    looks.insert({one->getOpacity(), two->getOpacity()});
+    looks.insert({seen(one), seen(two)});
   }
-  EXPECT_EQ(looks, (std::set<std::pair<int, int>>{{255, 0}, {0, 255}}));
+  EXPECT_EQ(looks, (std::set<std::pair<bool, bool>>{{true, false}, {false, true}}));
 
   ASSERT_TRUE(waitFor([&] { return played("sound/end.mp3"); }, 2)) << "4 s after the ending step";
   advance(0.1f);
