@@ -75,7 +75,17 @@ constexpr Point kFesuFoams[] = {
 // By step; step 1 pays none.
 constexpr const char* kFesuCards[] = {"01.png", nullptr, "06.png", "07.png", "04.png", "05.png"};
 
+// The germs' three-frame animations, 0.3 s a frame.
 constexpr float kGermFrameDelay = 0.3f;
+constexpr jobkit::FrameAnimationRow kGermAnimations[] = {
+    {"vusko_animation_1", "vusko_a_1_%d.png", 3}, {"vusko_animation_2", "vusko_a_2_%d.png", 3},
+    {"vusko_animation_3", "vusko_a_3_%d.png", 3}, {"vusko_animation_4", "vusko_a_4_%d.png", 3},
+    {"vusko_animation_5", "vusko_a_5_%d.png", 3}, {"vusko_animation_6", "vusko_a_6_%d.png", 3},
+    {"vusko_animation_7", "vusko_a_7_%d.png", 3}, {"fesu_animation_1", "fesu_b_1_%d.png", 3},
+    {"fesu_animation_2", "fesu_b_2_%d.png", 3},   {"fesu_animation_3", "fesu_b_3_%d.png", 3},
+    {"fesu_animation_4", "fesu_b_4_%d.png", 3},   {"fesu_animation_5", "fesu_b_5_%d.png", 3},
+    {"fesu_animation_6", "fesu_b_6_%d.png", 3},   {"fesu_animation_7", "fesu_b_7_%d.png", 3},
+};
 
 engine::ActionInterval* pulse(float from, float to) {
   return engine::RepeatForever::create(
@@ -91,6 +101,35 @@ int firstTouched(const List& items, const Vec2& at, Accept accept) {
 }
 
 bool tagIs(engine::Node* node, int tag) { return node->getTag() == tag; }
+
+Vec2 fromTop(const FromTop& p, float h) { return Vec2(p.x, h - p.down); }
+
+template <std::size_t N>
+std::vector<Vec2> pointsFrom(const FromTop (&table)[N], float h) {
+  std::vector<Vec2> out;
+  for (const FromTop& p : table) out.push_back(fromTop(p, h));
+  return out;
+}
+
+// Numbered pictures (first, first + 1, ...) at their places, tag 0.
+template <std::size_t N>
+void placeItems(engine::Node* parent, const char* pattern, int first, const FromTop (&places)[N], float h, int z,
+                std::vector<engine::RefPtr<engine::Sprite>>& out) {
+  for (std::size_t i = 0; i < N; ++i) {
+    auto* item = engine::Sprite::createWithSpriteFrameName(engine::format(pattern, first + static_cast<int>(i)));
+    item->setPosition(fromTop(places[i], h));
+    parent->addChild(item, z, 0);
+    out.push_back(item);
+  }
+}
+
+engine::Sprite* makeBackground(engine::Node* layer, const char* frame, int tag) {
+  auto* back = engine::Sprite::createWithSpriteFrameName(frame);
+  back->setAnchorPoint(Vec2(0, 0));
+  back->setPosition(0, 0);
+  layer->addChild(back, 0, tag);
+  return back;
+}
 
 template <std::size_t N>
 std::vector<Vec2> pointsOf(const Point (&table)[N]) {
@@ -161,15 +200,7 @@ void GameDentist::addCache() {
   frames->addSpriteFramesWithFile(gamePath + "data_item_fesu.plist", gamePath + "data_item_fesu.png");
   frames->addSpriteFramesWithFile(gamePath + "data_card.plist", gamePath + "data_card.png");
 
-  engine::AnimationCache* animations = engine::AnimationCache::getInstance();
-  for (int n = 1; n <= kGermCount; ++n) {
-    const std::string vusko = engine::format("vusko_a_%d_", n) + "%d.png";
-    animations->addAnimation(jobkit::frameAnimation(jobkit::numberedFrames(vusko.c_str(), 1, 3), kGermFrameDelay),
-                             engine::format("vusko_animation_%d", n));
-    const std::string fesu = engine::format("fesu_b_%d_", n) + "%d.png";
-    animations->addAnimation(jobkit::frameAnimation(jobkit::numberedFrames(fesu.c_str(), 1, 3), kGermFrameDelay),
-                             engine::format("fesu_animation_%d", n));
-  }
+  jobkit::addFrameAnimations(kGermAnimations, kGermFrameDelay);
 }
 
 void GameDentist::initGame() {
@@ -208,88 +239,58 @@ engine::Sprite* GameDentist::background() const {
 
 void GameDentist::makeVusko() {
   const float h = winSize.height;
-  auto at = [h](const FromTop& p) { return Vec2(p.x, h - p.down); };
 
-  auto* back = engine::Sprite::createWithSpriteFrameName("vusko_back.png");
-  back->setAnchorPoint(Vec2(0, 0));
-  back->setPosition(0, 0);
-  playLayer->addChild(back, 0, 999);
+  engine::Sprite* back = makeBackground(playLayer, "vusko_back.png", 999);
 
   teeth = engine::Sprite::createWithSpriteFrameName("vusko_teeth_yellow.png");
   teeth->setPosition(470, h - 337);
   back->addChild(teeth);
 
   std::vector<std::pair<Vec2, Vec2>> spots;
-  for (const GermSpot& spot : kVuskoGermSpots) spots.push_back({at(spot.germ), at(spot.hit)});
+  for (const GermSpot& spot : kVuskoGermSpots) spots.push_back({fromTop(spot.germ, h), fromTop(spot.hit, h)});
   makeGerms(std::move(spots), 3);
 
-  std::vector<Vec2> points;
-  for (size_t i = 0; i < std::size(kPlaques); ++i) {
-    auto* plaque = engine::Sprite::createWithSpriteFrameName(engine::format("vusko_b_%d.png", int(i) + 1));
-    plaque->setPosition(at(kPlaques[i]));
-    back->addChild(plaque, 2, 0);
-    plaques.push_back(plaque);
-    points.push_back(at(kPlaqueHits[i]));
-  }
-  hitPoints.push_back(points);
-
-  points.clear();
-  for (size_t i = 0; i < std::size(kTartars); ++i) {
-    auto* tartar = engine::Sprite::createWithSpriteFrameName(engine::format("vusko_c_%d.png", int(i) + 1));
-    tartar->setPosition(at(kTartars[i]));
-    back->addChild(tartar, 1, 0);
-    tartars.push_back(tartar);
-    points.push_back(at(kTartarHits[i]));
-  }
-  hitPoints.push_back(points);
+  placeItems(back, "vusko_b_%d.png", 1, kPlaques, h, 2, plaques);
+  hitPoints.push_back(pointsFrom(kPlaqueHits, h));
+  placeItems(back, "vusko_c_%d.png", 1, kTartars, h, 1, tartars);
+  hitPoints.push_back(pointsFrom(kTartarHits, h));
 
   makeStepPanel("vusko_d.png");
   for (size_t i = 0; i < std::size(kVuskoToolIcons); ++i)
-    addToolIcon(engine::format("vusko_tool_%d.png", int(i) + 1), at(kVuskoToolIcons[i]));
+    addToolIcon(engine::format("vusko_tool_%d.png", int(i) + 1), fromTop(kVuskoToolIcons[i], h));
 }
 
 void GameDentist::makeFesu() {
   const float h = winSize.height;
-  auto at = [h](const FromTop& p) { return Vec2(p.x, h - p.down); };
 
-  auto* back = engine::Sprite::createWithSpriteFrameName("fesu_back.png");
-  back->setAnchorPoint(Vec2(0, 0));
-  back->setPosition(0, 0);
-  playLayer->addChild(back, 0, 1000);
+  engine::Sprite* back = makeBackground(playLayer, "fesu_back.png", 1000);
 
   auto* mouth = engine::Sprite::createWithSpriteFrameName("fesu_a_1.png");
   mouth->setPosition(469, h - 349);
   back->addChild(mouth, 2, 100);
 
-  for (size_t i = 0; i < std::size(kCavities); ++i) {
-    auto* cavity = engine::Sprite::createWithSpriteFrameName(engine::format("fesu_a_2_black_%d.png", int(i) + 1));
-    cavity->setPosition(at(kCavities[i]));
-    back->addChild(cavity, 2, 0);
-    cavities.push_back(cavity);
-    cavityHomes.push_back(cavity->getPosition());
-  }
+  placeItems(back, "fesu_a_2_black_%d.png", 1, kCavities, h, 2, cavities);
+  cavityHomes = pointsFrom(kCavities, h);
 
   auto* gums = engine::Sprite::createWithSpriteFrameName("fesu_a_4.png");
   gums->setPosition(486, h - 342);
   back->addChild(gums, 3, 101);
 
   std::vector<std::pair<Vec2, Vec2>> spots;
-  for (const GermSpot& spot : kFesuGermSpots) spots.push_back({at(spot.germ), at(spot.hit)});
+  for (const GermSpot& spot : kFesuGermSpots) spots.push_back({fromTop(spot.germ, h), fromTop(spot.hit, h)});
   makeGerms(std::move(spots), 4);
 
-  std::vector<Vec2> points;
-  for (const FromTop& p : kToolTwoHits) points.push_back(at(p));
-  hitPoints.push_back(points);
+  hitPoints.push_back(pointsFrom(kToolTwoHits, h));
 
   makeStepPanel("fesu_c.png");
   for (size_t i = 0; i < std::size(kFesuToolIcons); ++i) {
     const int tool = static_cast<int>(i) + 1;
     if (tool != 4) {
-      addToolIcon(engine::format("fesu_tool_%d.png", tool), at(kFesuToolIcons[i]));
+      addToolIcon(engine::format("fesu_tool_%d.png", tool), fromTop(kFesuToolIcons[i], h));
       continue;
     }
     const std::string frame = engine::format("fesu_tool_%d_%d.png", 4, 1);
-    addToolIcon(frame, at(kFesuToolIcons[i]));
+    addToolIcon(frame, fromTop(kFesuToolIcons[i], h));
     engine::Sprite* icon = toolIcons.back();
     const engine::Size& size = icon->getContentSize();
     for (float dx : kToolFourCopies) {
@@ -343,8 +344,10 @@ void GameDentist::makeFoams(const std::vector<Vec2>& spots) {
   }
 }
 
-// Two pictures taking turns every second.
-void GameDentist::makeTwinkles(const char* first, const char* second) {
+// The clean teeth twinkle, two pictures taking turns every second, and 4 s later the end.
+void GameDentist::makeEndingStep(const char* narration, const char* first, const char* second) {
+  playEffect(gamePath + narration, false);
+  removeToolSkeleton();
   const Vec2 at(452, winSize.height - 314);
   auto* one = engine::Sprite::createWithSpriteFrameName(first);
   auto* two = engine::Sprite::createWithSpriteFrameName(second);
@@ -361,6 +364,7 @@ void GameDentist::makeTwinkles(const char* first, const char* second) {
   };
   one->runAction(turns(0, 255));
   two->runAction(turns(255, 0));
+  runAction(jobkit::later(4, [this] { endGame(); }));
 }
 
 engine::Sprite* GameDentist::makeArrow(const std::string& file) {
@@ -465,10 +469,7 @@ void GameDentist::makeVuskoStep() {
       break;
     }
     case 5:
-      playEffect(gamePath + "narr_vusko_ed.mp3", false);
-      removeToolSkeleton();
-      makeTwinkles("vusko_teeth_twinkle_1.png", "vusko_teeth_twinkle_2.png");
-      runAction(jobkit::later(4, [this] { endGame(); }));
+      makeEndingStep("narr_vusko_ed.mp3", "vusko_teeth_twinkle_1.png", "vusko_teeth_twinkle_2.png");
       break;
     default:
       break;
@@ -478,7 +479,6 @@ void GameDentist::makeVuskoStep() {
 
 void GameDentist::makeFesuStep() {
   const float h = winSize.height;
-  auto at = [h](const FromTop& p) { return Vec2(p.x, h - p.down); };
   switch (step) {
     case 0:
     case 1:
@@ -488,7 +488,7 @@ void GameDentist::makeFesuStep() {
       if (step == 1) {
         for (const FromTop& p : kMarks) {
           auto* mark = engine::Sprite::createWithSpriteFrameName("move_tool_2_point .png");
-          mark->setPosition(at(p));
+          mark->setPosition(fromTop(p, h));
           playLayer->addChild(mark, 1, 0);
           mark->runAction(pulse(0.9f, 1.0f));
           pointMarkers.push_back(mark);
@@ -500,17 +500,13 @@ void GameDentist::makeFesuStep() {
       removeToolSkeleton();
       makeArrows();
       makeHandTool("fesu_move_tool_3_top.png");
-      std::vector<Vec2> points;
-      for (const FromTop& p : kCleaningHits) points.push_back(at(p));
-      hitPoints.push_back(points);
+      hitPoints.push_back(pointsFrom(kCleaningHits, h));
       break;
     }
     case 3: {
       playEffect(gamePath + "narr_fesu3.mp3", false);
       makeHandTool("fesu_move_tool_4_top.png");
-      std::vector<Vec2> points;
-      for (const FromTop& p : kFillingHits) points.push_back(at(p));
-      hitPoints.push_back(points);
+      hitPoints.push_back(pointsFrom(kFillingHits, h));
       for (size_t k = 0; k < cavities.size(); ++k) {
         engine::Sprite* cavity = cavities[k];
         cavity->stopAllActions();
@@ -544,10 +540,7 @@ void GameDentist::makeFesuStep() {
       break;
     }
     case 6:
-      playEffect(gamePath + "narr_fesu_ed.mp3", false);
-      removeToolSkeleton();
-      makeTwinkles("fesu_a_6_twinkle_1.png", "fesu_a_6_twinkle_2.png");
-      runAction(jobkit::later(4, [this] { endGame(); }));
+      makeEndingStep("narr_fesu_ed.mp3", "fesu_a_6_twinkle_1.png", "fesu_a_6_twinkle_2.png");
       break;
     default:
       break;
@@ -918,7 +911,7 @@ void GameDentist::fesuCallBack(engine::Node* node, int code, int n) {
       ++_successCnt;
       if (n >= 0 && n < static_cast<int>(std::size(kFillingTwinkles))) {
         auto* twinkle = engine::Sprite::createWithSpriteFrameName("fesu_a_3_twinkle.png");
-        twinkle->setPosition(kFillingTwinkles[n].x, winSize.height - kFillingTwinkles[n].down);
+        twinkle->setPosition(fromTop(kFillingTwinkles[n], winSize.height));
         playLayer->addChild(twinkle, 10);
         twinkle->runAction(engine::Sequence::create(engine::FadeOut::create(0.3f), engine::FadeIn::create(0.3f),
                                                     engine::FadeOut::create(0.3f), engine::RemoveSelf::create(),

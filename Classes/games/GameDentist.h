@@ -93,7 +93,7 @@ class GameDentist : public GameScene {
   void makeGerms(std::vector<std::pair<engine::Vec2, engine::Vec2>> spots, int z);
   void makeStepPanel(const char* frame);
   void makeFoams(const std::vector<engine::Vec2>& spots);
-  void makeTwinkles(const char* first, const char* second);
+  void makeEndingStep(const char* narration, const char* first, const char* second);
   void addToolIcon(const std::string& frame, const engine::Vec2& at);
   engine::Sprite* makeArrow(const std::string& file);
   void makeArrows();

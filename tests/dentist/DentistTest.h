@@ -180,45 +180,42 @@ class DentistTest : public engine_test::JobTest {
     touchUp(910, 600);
   }
 
-  // --- Whole plays, step by step; each ends when the next step's panel shows.
-  void playVuskoToEnding() {
-    zapGerms(kGerms);
-    ASSERT_TRUE(waitForStep(1));
-    swipeAll(numbered("vusko_b_%d.png", 1, 5), 1, 30);
-    ASSERT_TRUE(waitForStep(2));
-    for (engine::Sprite* tartar : numbered("vusko_c_%d.png", 1, 5)) {
-      tap(centerOf(tartar));
-      ASSERT_TRUE(waitFor([&] { return iconShown(2); }, 2));
-      advance(0.15f);
-    }
-    ASSERT_TRUE(waitForStep(3));
-    rubFoam(39);
-    touchUp(0, 0);
-    ASSERT_TRUE(waitForStep(4));
-    washAll();
-    ASSERT_TRUE(waitFor([&] { return panelStep() == -1; }, 5)) << "the ending step";
+  // --- Whole plays, step by step
+  // Plays the treated character's steps before `step` (the last tool step + 1 for its
+  // ending) as a child does; each ends once the next step's panel shows.
+  void playUpTo(int step) {
+    const bool vusko = treatsVusko();
+    for (int s = 0; s < step && !HasFatalFailure(); ++s) vusko ? playVuskoStep(s) : playFesuStep(s);
   }
-  void playFesuToEnding() {
-    zapGerms(kGerms);
-    ASSERT_TRUE(waitForStep(1));
-    for (engine::Sprite* mark : spritesShowing("move_tool_2_point .png")) {
-      tap(centerOf(mark));
-      ASSERT_TRUE(waitFor([&] { return iconShown(1); }, 2));
+  void playVuskoStep(int step) {
+    switch (step) {
+      case 0: zapGerms(kGerms); break;
+      case 1: swipeAll(numbered("vusko_b_%d.png", 1, 5), 1, 30); break;
+      case 2: tapEach(numbered("vusko_c_%d.png", 1, 5), 2); break;
+      case 3: rubFoam(39); touchUp(0, 0); break;
+      case 4: washAll(); break;
+    }
+    ASSERT_TRUE(waitForStep(step == 4 ? -1 : step + 1)) << "after step " << step;
+  }
+  void playFesuStep(int step) {
+    switch (step) {
+      case 0: zapGerms(kGerms); break;
+      case 1: tapEach(spritesShowing("move_tool_2_point .png"), 1); break;
+      case 2: swipeAll(numbered("fesu_a_2_black_%d.png", 1, 4), 2, 50); break;
+      case 3: tapEach(numbered("a_2_white_%d_1.png", 5, 8), 3); break;
+      case 4: rubFoam(45); touchUp(0, 0); break;
+      case 5: washAll(); break;
+    }
+    // The marks hand over at once.
+    ASSERT_TRUE(waitForStep(step == 5 ? -1 : step + 1, step == 1 ? 1 : 4)) << "after step " << step;
+  }
+  // Taps each item once the step's tool is back.
+  void tapEach(const std::vector<engine::Sprite*>& items, int step) {
+    ASSERT_FALSE(items.empty());
+    for (engine::Sprite* item : items) {
+      tap(centerOf(item));
+      ASSERT_TRUE(waitFor([&] { return iconShown(step); }, 2));
       advance(0.15f);
     }
-    ASSERT_TRUE(waitForStep(2, 1));
-    swipeAll(numbered("fesu_a_2_black_%d.png", 1, 4), 2, 50);
-    ASSERT_TRUE(waitForStep(3));
-    for (engine::Sprite* cavity : numbered("a_2_white_%d_1.png", 5, 8)) {
-      tap(centerOf(cavity));
-      ASSERT_TRUE(waitFor([&] { return iconShown(3); }, 2));
-      advance(0.15f);
-    }
-    ASSERT_TRUE(waitForStep(4));
-    rubFoam(45);
-    touchUp(0, 0);
-    ASSERT_TRUE(waitForStep(5));
-    washAll();
-    ASSERT_TRUE(waitFor([&] { return panelStep() == -1; }, 5)) << "the ending step";
   }
 };

@@ -71,14 +71,8 @@ class FesuSwipeTest : public DentistTest, public ::testing::WithParamInterface<S
 TEST_P(FesuSwipeTest, CleansOnlyPast40PointsTheRowsWay) {
   const Swipe swipe = GetParam();
   ASSERT_NE(startWith(false), nullptr);
-  zapGerms(kGerms);
-  ASSERT_TRUE(waitForStep(1));
-  for (engine::Sprite* mark : spritesShowing("move_tool_2_point .png")) {
-    tap(centerOf(mark));
-    ASSERT_TRUE(waitFor([&] { return iconShown(1); }, 2));
-    advance(0.15f);
-  }
-  ASSERT_TRUE(waitForStep(2, 1));
+  playUpTo(2);
+  ASSERT_FALSE(HasFatalFailure());
   engine::Sprite* cavity = spriteShowing(named("fesu_a_2_black_%d.png", swipe.cavity));
   ASSERT_NE(cavity, nullptr);
   const Vec2 at = centerOf(cavity);
@@ -96,14 +90,8 @@ INSTANTIATE_TEST_SUITE_P(Swipes, FesuSwipeTest,
 
 TEST_F(FesuTest, ACleanedCavityIsNotChosenAgainAndTheArrowStandsRightOnBothRows) {
   ASSERT_NE(startWith(false), nullptr);
-  zapGerms(kGerms);
-  ASSERT_TRUE(waitForStep(1));
-  for (engine::Sprite* mark : spritesShowing("move_tool_2_point .png")) {
-    tap(centerOf(mark));
-    ASSERT_TRUE(waitFor([&] { return iconShown(1); }, 2));
-    advance(0.15f);
-  }
-  ASSERT_TRUE(waitForStep(2, 1));
+  playUpTo(2);
+  ASSERT_FALSE(HasFatalFailure());
   // Cavity 1 on the lower teeth (cleaning point (704, H - 383)), 3 on the upper
   // ((587, H - 303)).
   struct Case {
@@ -134,14 +122,8 @@ TEST_F(FesuTest, ACleanedCavityIsNotChosenAgainAndTheArrowStandsRightOnBothRows)
 
 TEST_F(FesuTest, EachCavityComesBackWhiteAndIsFilledOnce) {
   ASSERT_NE(startWith(false), nullptr);
-  zapGerms(kGerms);
-  ASSERT_TRUE(waitForStep(1));
-  for (engine::Sprite* mark : spritesShowing("move_tool_2_point .png")) {
-    tap(centerOf(mark));
-    ASSERT_TRUE(waitFor([&] { return iconShown(1); }, 2));
-    advance(0.15f);
-  }
-  ASSERT_TRUE(waitForStep(2, 1));
+  playUpTo(2);
+  ASSERT_FALSE(HasFatalFailure());
   swipeAll(numbered("fesu_a_2_black_%d.png", 1, 4), 2, 50);
   ASSERT_TRUE(cardPopupShows("06.png"));
   ASSERT_TRUE(waitForStep(3));
@@ -174,22 +156,8 @@ TEST_F(FesuTest, EachCavityComesBackWhiteAndIsFilledOnce) {
 
 TEST_F(FesuTest, FoamCompletesAt45Of46AndTheBubblesPlayOnUntilTheFingerLifts) {
   ASSERT_NE(startWith(false), nullptr);
-  zapGerms(kGerms);
-  ASSERT_TRUE(waitForStep(1));
-  for (engine::Sprite* mark : spritesShowing("move_tool_2_point .png")) {
-    tap(centerOf(mark));
-    ASSERT_TRUE(waitFor([&] { return iconShown(1); }, 2));
-    advance(0.15f);
-  }
-  ASSERT_TRUE(waitForStep(2, 1));
-  swipeAll(numbered("fesu_a_2_black_%d.png", 1, 4), 2, 50);
-  ASSERT_TRUE(waitForStep(3));
-  for (engine::Sprite* cavity : numbered("a_2_white_%d_1.png", 5, 8)) {
-    tap(centerOf(cavity));
-    ASSERT_TRUE(waitFor([&] { return iconShown(3); }, 2));
-    advance(0.15f);
-  }
-  ASSERT_TRUE(waitForStep(4));
+  playUpTo(4);
+  ASSERT_FALSE(HasFatalFailure());
   ASSERT_EQ(foams().size(), 46u);
 
   rubFoam(44);

@@ -9,7 +9,7 @@
 
 namespace {
 
-using PlayTest = DentistTest;
+using DentistPlayTest = DentistTest;
 
 TEST(DentistRows, TheUpperTeethBeginAt338PointsBelowTheTop) {
   struct Case {
@@ -21,7 +21,7 @@ TEST(DentistRows, TheUpperTeethBeginAt338PointsBelowTheTop) {
     EXPECT_EQ(GameDentist::onUpperRow(c.y, c.h), c.upper) << c.y << " of " << c.h;
 }
 
-TEST_F(PlayTest, EachFreshStartDrawsTheFirstCharacterFromTheClock) {
+TEST_F(DentistPlayTest, EachFreshStartDrawsTheFirstCharacterFromTheClock) {
   std::set<bool> seen;
   for (std::time_t t = kWallClock; t < kWallClock + 12; ++t) {
     // The draws a process starts with, before anything seeds them.
@@ -35,7 +35,7 @@ TEST_F(PlayTest, EachFreshStartDrawsTheFirstCharacterFromTheClock) {
   EXPECT_EQ(seen.size(), 2u) << "both characters come, as the clock goes";
 }
 
-TEST_F(PlayTest, TheOpeningShowsTheMouthBehindItAndTheStartBringsTheCharactersLine) {
+TEST_F(DentistPlayTest, TheOpeningShowsTheMouthBehindItAndTheStartBringsTheCharactersLine) {
   ASSERT_NE(openWith(true), nullptr);
   EXPECT_EQ(panelStep(), 0);
   EXPECT_EQ(liveGerms().size(), 7u);
@@ -57,9 +57,9 @@ struct Character {
   const char* twinkles[2];
 };
 
-class WholePlayTest : public DentistTest, public ::testing::WithParamInterface<Character> {};
+class DentistWholePlayTest : public DentistTest, public ::testing::WithParamInterface<Character> {};
 
-TEST_P(WholePlayTest, FromTheMenuButtonThroughEveryStepToTheEndingOverTheOtherCharacter) {
+TEST_P(DentistWholePlayTest, FromTheMenuButtonThroughEveryStepToTheEndingOverTheOtherCharacter) {
   const Character character = GetParam();
   // The clock that brings this character, then the real menu and its eighth button.
   ASSERT_NE(openWith(character.vusko), nullptr);
@@ -68,11 +68,7 @@ TEST_P(WholePlayTest, FromTheMenuButtonThroughEveryStepToTheEndingOverTheOtherCh
   ASSERT_EQ(treatsVusko(), character.vusko);
   startPlay();
 
-  if (character.vusko) {
-    playVuskoToEnding();
-  } else {
-    playFesuToEnding();
-  }
+  playUpTo(character.vusko ? 5 : 6);
   if (HasFatalFailure()) return;
   advance(0.1f);
   std::vector<std::string> row;
@@ -108,7 +104,7 @@ TEST_P(WholePlayTest, FromTheMenuButtonThroughEveryStepToTheEndingOverTheOtherCh
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Characters, WholePlayTest,
+    Characters, DentistWholePlayTest,
     ::testing::Values(Character{true,
                                 {"01.png", "02.png", "03.png", "04.png", "05.png"},
                                 "narr_vusko_ed.mp3",

@@ -84,8 +84,8 @@ class VuskoSwipeTest : public DentistTest, public ::testing::WithParamInterface<
 TEST_P(VuskoSwipeTest, ScrapesOnlyPast20PointsTheRowsWayFromALaterTouch) {
   const Swipe swipe = GetParam();
   ASSERT_NE(startWith(true), nullptr);
-  zapGerms(kGerms);
-  ASSERT_TRUE(waitForStep(1));
+  playUpTo(1);
+  ASSERT_FALSE(HasFatalFailure());
   engine::Sprite* plaque = spriteShowing(named("vusko_b_%d.png", swipe.plaque));
   ASSERT_NE(plaque, nullptr);
   const Vec2 at = centerOf(plaque);
@@ -111,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(Swipes, VuskoSwipeTest,
 
 TEST_F(VuskoTest, TheArrowShowsBesideTheScraperAndRunsTheRowsWay) {
   ASSERT_NE(startWith(true), nullptr);
-  zapGerms(kGerms);
-  ASSERT_TRUE(waitForStep(1));
+  playUpTo(1);
+  ASSERT_FALSE(HasFatalFailure());
   // Plaque 1 is on the upper teeth (hit point (724, H - 271)), plaque 3 on the lower
   // ((329, H - 382)).
   struct Case {
@@ -142,10 +142,8 @@ TEST_F(VuskoTest, TheArrowShowsBesideTheScraperAndRunsTheRowsWay) {
 
 TEST_F(VuskoTest, TartarScalingCountsOnTheSecondPassOfTheLoop) {
   ASSERT_NE(startWith(true), nullptr);
-  zapGerms(kGerms);
-  ASSERT_TRUE(waitForStep(1));
-  swipeAll(numbered("vusko_b_%d.png", 1, 5), 1, 30);
-  ASSERT_TRUE(waitForStep(2));
+  playUpTo(2);
+  ASSERT_FALSE(HasFatalFailure());
   std::vector<engine::Sprite*> tartars = numbered("vusko_c_%d.png", 1, 5);
   ASSERT_EQ(tartars.size(), 5u);
   EXPECT_TRUE(played("game2_7_en/narr_vusko2.mp3"));
@@ -166,16 +164,8 @@ TEST_F(VuskoTest, TartarScalingCountsOnTheSecondPassOfTheLoop) {
 
 TEST_F(VuskoTest, FoamCompletesAt39Of40AndTheBubblesStopWithTheFingerStillDown) {
   ASSERT_NE(startWith(true), nullptr);
-  zapGerms(kGerms);
-  ASSERT_TRUE(waitForStep(1));
-  swipeAll(numbered("vusko_b_%d.png", 1, 5), 1, 30);
-  ASSERT_TRUE(waitForStep(2));
-  for (engine::Sprite* tartar : numbered("vusko_c_%d.png", 1, 5)) {
-    tap(centerOf(tartar));
-    ASSERT_TRUE(waitFor([&] { return iconShown(2); }, 2));
-    advance(0.15f);
-  }
-  ASSERT_TRUE(waitForStep(3));
+  playUpTo(3);
+  ASSERT_FALSE(HasFatalFailure());
   ASSERT_EQ(foams().size(), 40u);
   for (engine::Sprite* foam : foams()) EXPECT_EQ(foam->getOpacity(), 0);
 
@@ -200,16 +190,8 @@ TEST_F(VuskoTest, FoamCompletesAt39Of40AndTheBubblesStopWithTheFingerStillDown) 
 
 TEST_F(VuskoTest, LiftingTheFingerStopsTheLoopAndPutsTheToolBack) {
   ASSERT_NE(startWith(true), nullptr);
-  zapGerms(kGerms);
-  ASSERT_TRUE(waitForStep(1));
-  swipeAll(numbered("vusko_b_%d.png", 1, 5), 1, 30);
-  ASSERT_TRUE(waitForStep(2));
-  for (engine::Sprite* tartar : numbered("vusko_c_%d.png", 1, 5)) {
-    tap(centerOf(tartar));
-    ASSERT_TRUE(waitFor([&] { return iconShown(2); }, 2));
-    advance(0.15f);
-  }
-  ASSERT_TRUE(waitForStep(3));
+  playUpTo(3);
+  ASSERT_FALSE(HasFatalFailure());
   touchDown(500, 300);
   advance(0.3f);
   EXPECT_TRUE(soundPlayingNow("snd_bubble.mp3"));
@@ -238,19 +220,8 @@ TEST_F(VuskoTest, LiftingTheFingerStopsTheLoopAndPutsTheToolBack) {
 
 TEST_F(VuskoTest, TheWashNeedsEveryDabbedSpotAndPaysTheLastCard1sAfter) {
   ASSERT_NE(startWith(true), nullptr);
-  zapGerms(kGerms);
-  ASSERT_TRUE(waitForStep(1));
-  swipeAll(numbered("vusko_b_%d.png", 1, 5), 1, 30);
-  ASSERT_TRUE(waitForStep(2));
-  for (engine::Sprite* tartar : numbered("vusko_c_%d.png", 1, 5)) {
-    tap(centerOf(tartar));
-    ASSERT_TRUE(waitFor([&] { return iconShown(2); }, 2));
-    advance(0.15f);
-  }
-  ASSERT_TRUE(waitForStep(3));
-  rubFoam(39);
-  touchUp(0, 0);
-  ASSERT_TRUE(waitForStep(4));
+  playUpTo(4);
+  ASSERT_FALSE(HasFatalFailure());
 
   // The lower teeth first: the upper ones are still foamy, so the water goes on.
   touchDown(340, 200);

@@ -1,6 +1,7 @@
 // The dentist's folder: the two characters' sheets (vusko's and fesu's mouths, items,
 // tools and panels), the cards, the arrows, the tool skeletons and the sounds. The frame
 // files of the folder (covers, narrations, texts, card sound) come with the shared part.
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -155,22 +156,16 @@ void addNumbered(std::vector<Frame>& out, const NumberedRow& row) {
   for (int n = row.first; n <= row.last; ++n) out.push_back({named(row.pattern, n), row.size});
 }
 
-std::vector<Frame> vuskoFrames() {
+// A character's sheet: its stills, its numbered frames, and germs 1..7 with the three
+// frames of their animation and the fourth when hit.
+template <std::size_t S, std::size_t N>
+std::vector<Frame> characterFrames(const StillRow (&stills)[S], const NumberedRow (&numbered)[N],
+                                   const char* germPattern) {
   std::vector<Frame> out;
-  for (const StillRow& row : kVuskoStills) out.push_back({row.name, row.size});
-  for (const NumberedRow& row : kVuskoNumbered) addNumbered(out, row);
-  // Germs 1..7: three frames of their animation and the fourth when hit.
+  for (const StillRow& row : stills) out.push_back({row.name, row.size});
+  for (const NumberedRow& row : numbered) addNumbered(out, row);
   for (int n = 1; n <= 7; ++n)
-    for (int f = 1; f <= 4; ++f) out.push_back({named("vusko_a_%d_%d.png", n, f), kGerm});
-  return out;
-}
-
-std::vector<Frame> fesuFrames() {
-  std::vector<Frame> out;
-  for (const StillRow& row : kFesuStills) out.push_back({row.name, row.size});
-  for (const NumberedRow& row : kFesuNumbered) addNumbered(out, row);
-  for (int n = 1; n <= 7; ++n)
-    for (int f = 1; f <= 4; ++f) out.push_back({named("fesu_b_%d_%d.png", n, f), kGerm});
+    for (int f = 1; f <= 4; ++f) out.push_back({named(germPattern, n, f), kGerm});
   return out;
 }
 
@@ -184,8 +179,8 @@ std::vector<Frame> cardFrames() {
 
 std::vector<Entry> manifestDentist() {
   std::vector<Entry> out;
-  out.push_back(sheet(kFolder + "data_item_vusko.plist", vuskoFrames()));
-  out.push_back(sheet(kFolder + "data_item_fesu.plist", fesuFrames()));
+  out.push_back(sheet(kFolder + "data_item_vusko.plist", characterFrames(kVuskoStills, kVuskoNumbered, "vusko_a_%d_%d.png")));
+  out.push_back(sheet(kFolder + "data_item_fesu.plist", characterFrames(kFesuStills, kFesuNumbered, "fesu_b_%d_%d.png")));
   out.push_back(sheet(kFolder + "data_card.plist", cardFrames()));
   // The swipe hints stand beside the hand tool.
   out.push_back(picture(kFolder + "arrow_1.png", 40, 60));
