@@ -216,6 +216,9 @@ class GameScene : public engine::Layer, public ToastBoxDelegate {
   void stopEverything();
   void resumePausedTargets();
   void showNetworkFailure();
+  // The ending's row: the place of item i, and item i added as a button showing its card.
+  engine::Vec2 endingRowPlace(int i) const;
+  void addEndingRowItem(int i, engine::SpriteFrame* frame);
 
   engine::Sprite* rewardSprite = nullptr;  // in the reward layer
   engine::RefPtr<engine::Dictionary> stringsDict;
