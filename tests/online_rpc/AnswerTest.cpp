@@ -186,7 +186,7 @@ TEST_F(AnswerTest, ScenariosOfTheService) {
        }},
       {"{} is too short", "empty-object", "", false, notOk},
       {"{ } reads nothing", "empty-object-space", "", true, unchanged},
-      {"not JSON", "not-json", "", true, unchanged},
+      {"not JSON is no answer", "not-json", "", false, notOk},
       {"root is an array", "root-array", "", true, unchanged},
       {"status 500", "status-500", "", false, notOk},
       {"dropped connection", "drop", "", false, notOk},
