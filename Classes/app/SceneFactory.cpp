@@ -7,6 +7,7 @@
 #include "common/Util.h"
 #include "engine/scene/Scene.h"
 #include "games/GameFire.h"
+#include "games/GameTeacher.h"
 #include "online/PrivacyPopupScene.h"
 
 namespace {
@@ -21,7 +22,7 @@ constexpr SceneCreator kGameScenes[] = {
     nullptr,  // GAME_CARPENTER
     nullptr,  // GAME_PAINTER
     nullptr,  // GAME_FARMER
-    nullptr,  // GAME_TEACHER
+    GameTeacher::createScene,  // GAME_TEACHER
     nullptr,  // GAME_DENTIST
     nullptr,  // GAME_MECHANIC
     nullptr,  // GAME_TRAIN
