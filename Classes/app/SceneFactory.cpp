@@ -6,7 +6,9 @@
 #include "common/SceneTable.h"
 #include "common/Util.h"
 #include "engine/scene/Scene.h"
+#include "games/GameFarmer.h"
 #include "games/GameFire.h"
+#include "games/GameMechanic.h"
 #include "games/GameTeacher.h"
 #include "online/PrivacyPopupScene.h"
 
@@ -21,10 +23,10 @@ constexpr SceneCreator kGameScenes[] = {
     nullptr,  // GAME_DELIVERY
     nullptr,  // GAME_CARPENTER
     nullptr,  // GAME_PAINTER
-    nullptr,  // GAME_FARMER
+    GameFarmer::createScene,  // GAME_FARMER
     GameTeacher::createScene,  // GAME_TEACHER
     nullptr,  // GAME_DENTIST
-    nullptr,  // GAME_MECHANIC
+    GameMechanic::createScene,  // GAME_MECHANIC
     nullptr,  // GAME_TRAIN
 };
 static_assert(std::size(kGameScenes) == GAME_TRAIN + 1, "one entry per job");

@@ -20,7 +20,7 @@ engine::SkeletonAnimation* teacherIn(const std::vector<engine::SkeletonAnimation
 }
 
 TEST_F(LessonTest, TheStartTapOpensTheClassroomAndTheFirstStudentWalksInWithTheCardsAway) {
-  openJob();
+  openTeacher();
   advance(1.2f);
   tap(kCentreX, kCentreY);
   ASSERT_TRUE(waitFor([this] { return studentWalkingIn() != 0; }, 1.5f)) << "the play starts";

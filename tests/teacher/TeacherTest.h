@@ -1,96 +1,27 @@
 #pragma once
-// The teacher played through the harness: a fresh start of the game with the menu's
-// settings, a fixed wall clock (so the job's draws repeat) and the shuffles started
-// afresh (so the students' order repeats).
+// The teacher played through the job fixture, and what a child sees of the lesson.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "app/LogoScene.h"
-#include "app/SceneFactory.h"
-#include "common/GameRandom.h"
 #include "common/Util.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/audio/RecordingAudioDevice.h"
-#include "engine/audio/SimpleAudioEngine.h"
-#include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "games/GameTeacher.h"
-#include "host/TestHost.h"
-#include "support/GameTest.h"
+#include "support/JobTest.h"
 
-class TeacherTest : public engine_test::GameTest {
+class TeacherTest : public engine_test::JobTest {
  protected:
-  static constexpr float kCentreX = 512, kCentreY = 307;
+  TeacherTest() : JobTest(GAME_TEACHER) {}
 
-  void SetUp() override {
-    GameTest::SetUp();
-    installSceneFactory();
-    engine::SimpleAudioEngine::end();
-    engine::AudioEngine::end();
-    Util::destroyInstance();
-    host.answer("isWifiConnectedJNI", false);
-    host.answer("isNetWorkConnectedJNI", false);
-    host.install();
-    LogoScene::initGameType();
-    Util::getInstance()->gameIndex = GAME_TEACHER;
-    GameRandom::restartShuffles();
-  }
-
-  void TearDown() override {
-    GameTest::TearDown();
-    host.uninstall();
-    engine::SimpleAudioEngine::end();
-    engine::AudioEngine::end();
-    Util::destroyInstance();
-  }
-
-  GameTeacher* openJob() {
-    runScene(GameTeacher::createScene());
+  GameTeacher* openTeacher() {
+    openJob();
     return job();
   }
-  GameTeacher* job() const {
-    auto found = findAll<GameTeacher>();
-    return found.size() == 1 ? found[0] : nullptr;
-  }
-  void startPlay() {
-    advance(1.2f);
-    tap(kCentreX, kCentreY);
-    advance(1.1f);
-  }
-
-  bool waitFor(const std::function<bool()>& condition, float limit) {
-    for (double end = elapsed() + limit; elapsed() < end; tick())
-      if (condition()) return true;
-    return condition();
-  }
-  int timesPlayed(const std::string& file) const {
-    int n = 0;
-    for (const std::string& f : soundFiles())
-      n += f == file || (f.size() > file.size() && f.compare(f.size() - file.size(), file.size(), file) == 0 &&
-                         f[f.size() - file.size() - 1] == '/');
-    return n;
-  }
-  static engine::RecordingAudioDevice* device() { return engine::RecordingAudioDevice::fromCurrent(); }
-  static bool shows(engine::Sprite* sprite, const std::string& frame) {
-    engine::SpriteFrame* f = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
-    return sprite && f && sprite->isFrameDisplayed(f);
-  }
-  engine::Sprite* slotRowItem(int k) const {
-    for (auto* sprite : findAll<engine::Sprite>()) {
-      if (sprite->getTag() != 10 + k || !sprite->getParent()) continue;
-      auto* first = dynamic_cast<engine::Sprite*>(sprite->getParent()->getChildByTag(0));
-      if (shows(first, "item_slot.png")) return sprite;
-    }
-    return nullptr;
-  }
-
-  host::TestHost host;
+  GameTeacher* job() const { return JobTest::job<GameTeacher>(); }
 };
 
 // What a child sees of the lesson, and a child's hand on the cards.
@@ -102,7 +33,7 @@ class LessonTest : public TeacherTest {
   static constexpr const char* kVoices[4] = {"bosi", "vusko", "mibble", "zoka"};
 
   GameTeacher* openAndStart() {
-    GameTeacher* teacher = openJob();
+    GameTeacher* teacher = openTeacher();
     startPlay();
     return teacher;
   }

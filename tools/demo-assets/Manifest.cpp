@@ -9,6 +9,8 @@ namespace demo_assets {
 // Every part of the pack. A job or the story adds its Manifest*.cpp and one line here.
 std::vector<Entry> manifestCommon();
 std::vector<Entry> manifestFire();
+std::vector<Entry> manifestFarmer();
+std::vector<Entry> manifestMechanic();
 std::vector<Entry> manifestTeacher();
 
 namespace {
@@ -17,6 +19,8 @@ using PartFn = std::vector<Entry> (*)();
 constexpr PartFn kParts[] = {
     manifestCommon,
     manifestFire,
+    manifestFarmer,
+    manifestMechanic,
     manifestTeacher,
 };
 
