@@ -9,6 +9,7 @@
 #include "games/GameFarmer.h"
 #include "games/GameFire.h"
 #include "games/GameMechanic.h"
+#include "games/GamePainter.h"
 #include "games/GameTeacher.h"
 #include "online/PrivacyPopupScene.h"
 
@@ -22,7 +23,7 @@ constexpr SceneCreator kGameScenes[] = {
     nullptr,  // GAME_POLICE
     nullptr,  // GAME_DELIVERY
     nullptr,  // GAME_CARPENTER
-    nullptr,  // GAME_PAINTER
+    GamePainter::createScene,  // GAME_PAINTER
     GameFarmer::createScene,  // GAME_FARMER
     GameTeacher::createScene,  // GAME_TEACHER
     nullptr,  // GAME_DENTIST

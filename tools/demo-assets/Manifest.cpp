@@ -9,6 +9,7 @@ namespace demo_assets {
 // Every part of the pack. A job or the story adds its Manifest*.cpp and one line here.
 std::vector<Entry> manifestCommon();
 std::vector<Entry> manifestFire();
+std::vector<Entry> manifestPainter();
 std::vector<Entry> manifestFarmer();
 std::vector<Entry> manifestMechanic();
 std::vector<Entry> manifestTeacher();
@@ -19,6 +20,7 @@ using PartFn = std::vector<Entry> (*)();
 constexpr PartFn kParts[] = {
     manifestCommon,
     manifestFire,
+    manifestPainter,
     manifestFarmer,
     manifestMechanic,
     manifestTeacher,
