@@ -14,6 +14,7 @@ std::vector<Entry> manifestPainter();
 std::vector<Entry> manifestFarmer();
 std::vector<Entry> manifestMechanic();
 std::vector<Entry> manifestTeacher();
+std::vector<Entry> manifestStory();
 
 namespace {
 
@@ -26,6 +27,7 @@ constexpr PartFn kParts[] = {
     manifestFarmer,
     manifestMechanic,
     manifestTeacher,
+    manifestStory,
 };
 
 std::string withoutExtension(const std::string& path) {
@@ -63,6 +65,7 @@ bool extensionFits(Kind kind, const std::string& ext) {
     case Kind::StringTable: return ext == ".xml";
     case Kind::JobTexts: return ext == ".json";
     case Kind::Face: return ext == ".png";
+    case Kind::Data: return ext == ".json";
   }
   return false;
 }
@@ -146,6 +149,9 @@ void validateEntry(const Entry& e, std::vector<std::string>& errors) {
     case Kind::Face:
       if (e.offset < -128 || e.offset > 127) errors.push_back(e.path + ": face offset beyond one byte");
       break;
+    case Kind::Data:
+      if (e.content.empty()) errors.push_back(e.path + ": data file without content");
+      break;
   }
 }
 
@@ -220,6 +226,14 @@ Entry face(std::string path, int offset) {
   e.size = {256, 256};
   e.shape = Shape::Circle;
   e.offset = offset;
+  return e;
+}
+
+Entry data(std::string path, std::string content) {
+  Entry e;
+  e.path = std::move(path);
+  e.kind = Kind::Data;
+  e.content = std::move(content);
   return e;
 }
 
