@@ -152,7 +152,8 @@ std::vector<Entry> manifestStory() {
   for (const char* name : kSounds) out.push_back(sound(kFolder + name, 0.3f));
   for (const char* name : kClips) out.push_back(sound(kFolder + name, 1.0f));
 
-  // Shared files the story reads.
+  // Shared files the story reads; its three buttons come from the shared box sheet.
+  out.push_back(sheet("img_box.plist", {{"option.png", {64, 64}}, {"home.png", {80, 80}}, {"cancel.png", {80, 80}}}));
   out.push_back(picture("dark_back.png", 1024, 614));
   out.push_back(picture("fairy_tutorial_en.png", 600, 400));
   out.push_back(picture("rain.png", 4, 40));
