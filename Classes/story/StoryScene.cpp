@@ -1,5 +1,6 @@
 #include "story/StoryScene.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -7,8 +8,10 @@
 #include "common/GameRandom.h"
 #include "common/HostBridge.h"
 #include "common/MyMenuItem.h"
+#include "common/SceneTable.h"
 #include "common/Util.h"
 #include "engine/actions/ActionInstant.h"
+#include "engine/actions/Animate.h"
 #include "engine/app/Director.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/audio/AudioEngine.h"
@@ -18,15 +21,22 @@
 #include "engine/input/EventListener.h"
 #include "engine/input/Touch.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/platform/MainThreadQueue.h"
+#include "engine/render/AnimationCache.h"
 #include "engine/render/Font.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/ParticleSystemPresets.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
+#include "engine/scene/TransitionFade.h"
+#include "engine/scene/TransitionPageTurn.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "framework/JobKit.h"
+#include "story/StoryAutoScript.h"
 
 using engine::Vec2;
 using Value = StoryPage::Value;
@@ -886,58 +896,6 @@ void StoryScene::playRunSound(const std::string& name) {
   if (util().isBackSound) engine::AudioEngine::play2d(folderPrefix + name, false, 1.0f);
 }
 
-void StoryScene::endAnimation(engine::SkeletonAnimation* node, engine::Dictionary* runRecord) {
-  const std::string after = textOf(runRecord, "runAfter");
-  const int mode = intOf(runRecord, "runVar");
-  node->setToSetupPose();
-  auto reset = [this, node](int, int) { resetListener(node); };
-  auto clear = [node](int, int) { node->setTag(CHAR_IDLE); };
-  if (after.empty()) {
-    node->setTag(CHAR_IDLE);
-    node->clearTrack(0);
-    node->setCompleteListener(reset);
-    return;
-  }
-  const std::string first = textOf(charRecord(node), "first");
-  switch (mode) {
-    case 0:
-      node->setAnimation(0, after, false);
-      node->setTag(CHAR_BUSY);
-      node->setCompleteListener(reset);
-      break;
-    case 1: node->setAnimation(0, after, false); break;
-    case 2:
-      node->setAnimation(0, after, false);
-      node->addAnimation(0, first, true);
-      node->setTag(CHAR_BUSY);
-      node->setCompleteListener(reset);
-      break;
-    case 3: node->setAnimation(0, after, true); break;
-    case 4:
-      node->setAnimation(0, after, false);
-      node->addAnimation(0, "3", true);
-      break;
-    case 5:
-      node->setAnimation(0, after, false);
-      node->addAnimation(0, first, true);
-      break;
-    case 6:
-      node->setAnimation(0, after, false);
-      node->setTag(CHAR_IDLE);
-      node->setCompleteListener(clear);
-      break;
-    case 7:
-      // The walk's last animation becomes the character's idle one.
-      if (engine::Dictionary* record = charRecord(node)) setText(record, "first", after);
-      node->setToSetupPose();
-      node->setAnimation(0, after, true);
-      node->setTag(CHAR_IDLE);
-      node->setCompleteListener(clear);
-      break;
-    default: break;
-  }
-}
-
 void StoryScene::nextMoveAnimation(engine::SkeletonAnimation* node) {
   const engine::Dictionary* record = charRecord(node);
   if (!record) return;
@@ -959,15 +917,466 @@ void StoryScene::nextMoveAnimation(engine::SkeletonAnimation* node) {
                                            nullptr));
 }
 
+// --- Reactions
+
+engine::SkeletonAnimation* StoryScene::tapCharAt(int index) const {
+  if (index < 0 || index >= int(tapChars.size())) {
+    engine::log("StoryScene: no character %d on page %d", index, page);
+    return nullptr;
+  }
+  return tapChars[size_t(index)].get();
+}
+
+void StoryScene::leaveTapChars(engine::SkeletonAnimation* node) {
+  for (auto it = tapChars.begin(); it != tapChars.end(); ++it) {
+    if (it->get() == node) {
+      tapChars.erase(it);
+      return;
+    }
+  }
+}
+
+void StoryScene::playReactionSound(engine::SkeletonAnimation* node) {
+  const engine::Dictionary* record = charRecord(node);
+  if (!hasKey(record, "effect") || !util().isBackSound) return;
+  const std::string effect = textOf(record, "effect");
+  engine::AudioEngine::play2d(effect.empty() ? "sound/snd_jump.mp3" : folderPrefix + effect + ".mp3", false, 1.0f);
+}
+
+bool StoryScene::playReaction(engine::SkeletonAnimation* node, const std::string& A, int mode, Site site) {
+  node->setToSetupPose();
+  const std::string first = textOf(charRecord(node), "first");
+  auto reset = [this, node](int, int) { resetListener(node); };
+  auto clear = [node](int, int) { node->setTag(CHAR_IDLE); };
+  auto walkEnd = [node](int, int) {
+    if (node->getTag() == CHAR_BUSY) node->setToSetupPose();
+    node->setTag(CHAR_IDLE);
+    node->setToSetupPose();
+  };
+  const bool entrance = site == Site::Entrance, walker = site == Site::Walker;
+  // Sites where a reaction of modes 1, 3, 4 and 5 takes the character off the list.
+  const bool canLeave = !entrance && !walker;
+  bool leaves = false;
+  switch (mode) {
+    case 0:
+    case 2:
+      node->setAnimation(0, A, false);
+      if (mode == 2) node->addAnimation(0, first, true);
+      if (mode == 2 || !walker) node->setTag(CHAR_BUSY);
+      if (entrance) node->setCompleteListener(reset);
+      if (walker) node->setCompleteListener(walkEnd);
+      break;
+    case 1:
+    case 3:
+    case 4:
+    case 5:
+      node->setAnimation(0, A, mode == 3);
+      if (mode == 4) node->addAnimation(0, "3", true);
+      if (mode == 5) node->addAnimation(0, first, true);
+      leaves = canLeave;
+      break;
+    case 6:
+      node->setAnimation(0, A, false);
+      if (entrance) {
+        node->setTag(CHAR_IDLE);
+        node->setCompleteListener(clear);
+        break;
+      }
+      if (site != Site::TouchArea) node->addAnimation(0, "3", false);
+      node->addAnimation(0, first, true);
+      node->setTag(CHAR_BUSY);
+      if (walker) node->setCompleteListener(walkEnd);
+      break;
+    case 7:
+      if (!entrance) break;
+      // The walk's last animation becomes the character's idle one.
+      if (engine::Dictionary* record = charRecord(node)) setText(record, "first", A);
+      node->setToSetupPose();
+      node->setAnimation(0, A, true);
+      node->setTag(CHAR_IDLE);
+      node->setCompleteListener(clear);
+      break;
+    default: break;
+  }
+  if (leaves) leaveTapChars(node);
+  return leaves;
+}
+
+void StoryScene::endAnimation(engine::SkeletonAnimation* node, engine::Dictionary* runRecord) {
+  const std::string after = textOf(runRecord, "runAfter");
+  node->setToSetupPose();
+  if (after.empty()) {
+    node->setTag(CHAR_IDLE);
+    node->clearTrack(0);
+    node->setCompleteListener([this, node](int, int) { resetListener(node); });
+    return;
+  }
+  playReaction(node, after, intOf(runRecord, "runVar"), Site::Entrance);
+}
+
+void StoryScene::startTapWalk(engine::SkeletonAnimation* node) {
+  auto* run = dynamic_cast<engine::Dictionary*>(charRecord(node)->objectForKey("a_run"));
+  if (!run) return;
+  engine::RefPtr<engine::Array> targets = arrayOf(run, "a_target");
+  const std::string after = textOf(run, "a_runAfter");
+  const int mode = intOf(run, "a_runVar");
+  node->runAction(engine::Sequence::create(
+      moveBy(floatOf(run, "a_runTime"), floatOf(run, "a_runX"), floatOf(run, "a_runY")),
+      jobkit::call([this, node, after, mode, targets] { endRunAnimation(node, after, mode, targets.get()); }), nullptr));
+}
+
+void StoryScene::endRunAnimation(engine::SkeletonAnimation* node, const std::string& after, int mode,
+                                 engine::Array* targets) {
+  node->setToSetupPose();
+  if (after.empty()) {
+    node->setTag(CHAR_IDLE);
+    node->clearTrack(0);
+  } else {
+    playReaction(node, after, mode, Site::Walker);
+  }
+  if (!targets) return;
+  for (const auto& item : *targets) {
+    auto* target = static_cast<engine::Dictionary*>(item.get());
+    engine::SkeletonAnimation* other = tapCharAt(intOf(target, "target"));
+    if (other) {
+      playReactionSound(other);
+      playReaction(other, textOf(target, "after"), intOf(target, "afterVar"), Site::Target);
+    }
+    if (!hasKey(target, "sprite")) continue;
+    engine::Sprite* picture = loadPicture(folderPrefix + textOf(target, "sprite") + ".png");
+    if (!picture) continue;
+    picture->setPosition(floatOf(target, "spriteX"), floatOf(target, "spriteY"));
+    node->addChild(picture);
+    const float seconds = floatOf(target, "spriteActionTime");
+    const Vec2 end(picture->getContentSize().width / 2, 0);
+    const int height = intOf(target, "spriteAction");
+    if (height != 0) {
+      picture->runAction(engine::JumpTo::create(seconds, end, float(height), 1));
+    } else {
+      picture->runAction(engine::MoveTo::create(seconds, end));
+    }
+    node->runAction(engine::Sequence::create(
+        engine::DelayTime::create(seconds),
+        moveBy(floatOf(target, "spriteAfterTargetRunTime"), floatOf(target, "spriteAfterTargetRunX"),
+               -floatOf(target, "spriteAfterTargetRunY")),
+        nullptr));
+  }
+}
+
+void StoryScene::resumeBackground() { touchEnabled = true; }
+
 // --- Input
 
-bool StoryScene::onTouchBegan(engine::Touch*, engine::Event*) { return false; }
-void StoryScene::onTouchMoved(engine::Touch*, engine::Event*) {}
-void StoryScene::onTouchEnded(engine::Touch*, engine::Event*) {}
+bool StoryScene::touchStart() {
+  if (touchLocked) return false;
+  touchLocked = true;
+  runAction(jobkit::later(0.1f, [this] { setTouchStart(); }));
+  return true;
+}
+
+void StoryScene::setTouchStart() { touchLocked = false; }
+
+bool StoryScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
+  if (pageChanging) return false;
+  const Vec2 at = touch->getLocation();
+  if (optionsOpen) {
+    if (at.y > winSize.height - 100) return false;
+    // A swipe below the open bar is timed from this touch.
+    touchTime = 0;
+    swipeStart = at;
+    touchTiming = true;
+    return true;
+  }
+  if (!touchEnabled || touch->getId() != 0 || !touchStart()) return false;
+  if (!util().isAutoPlay) myTouchBegan(at);
+  touchTime = 0;
+  swipeStart = at;
+  touchTiming = true;
+  return true;
+}
+
+void StoryScene::onTouchMoved(engine::Touch* touch, engine::Event*) {
+  const Vec2 at = touch->getLocation();
+  if (dragIndex < 0) {
+    const float dx = at.x - swipeStart.x;
+    const bool belowBar = !optionsOpen || at.y <= winSize.height - 100;
+    if (std::fabs(dx) > 70 && touchTime / std::fabs(dx) < 0.0015f && belowBar) {
+      if (dx < 0 && page <= total) {
+        nextScene(page + 1);
+      } else if (page >= 2) {
+        nextScene(page - 1);
+      }
+    }
+  }
+  if (util().isAutoPlay) return;
+  myTouchMoved(at);
+}
+
+void StoryScene::onTouchEnded(engine::Touch* touch, engine::Event*) {
+  if (pageChanging) return;
+  if (optionsOpen) {
+    menuCancelCallback(nullptr);
+    return;
+  }
+  touchTiming = false;
+  const Vec2 at = touch->getLocation();
+  if (!util().isAutoPlay) myTouchEnded(at);
+  showTapEffect(at);
+}
+
 void StoryScene::onTouchCancelled(engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); }
 
+void StoryScene::showTapEffect(const Vec2& at) {
+  engine::Sprite* star = engine::Sprite::create();
+  star->setPosition(at);
+  star->setScale(1.2f);
+  addChild(star, 98);
+  engine::Animation* effect = engine::AnimationCache::getInstance()->getAnimation("effect_anim");
+  if (!effect) {
+    // Without the frame's animation there is no star to show.
+    star->removeFromParent();
+    return;
+  }
+  star->runAction(engine::Sequence::create(engine::Animate::create(effect),
+                                           jobkit::callWithNode([this](engine::Node* n) { removeSprite(n); }), nullptr));
+}
+
+void StoryScene::myTouchBegan(const Vec2& p) {
+  grabPoint = p;
+  for (size_t i = 0; i < dragNodes.size(); ++i) {
+    engine::Node* item = dragNodes[i].get();
+    const engine::Dictionary* record = dragRecords[i].get();
+    if (!item->getParent() || !item->getBoundingBox().containsPoint(item->getParent()->convertToNodeSpace(p))) continue;
+    draggedNode = item;
+    dragOrigin = item->getPosition();
+    item->setScale(1.2f);
+    if (hasKey(record, "effect") && util().isBackSound) {
+      const std::string effect = textOf(record, "effect");
+      engine::AudioEngine::play2d(effect.empty() ? "sound/snd_jump.mp3" : folderPrefix + effect + ".mp3");
+    }
+    touchedItem = int(i);
+    dragIndex = intOf(record, "target") == -1 ? -1 : int(i);
+    if (hasKey(record, "dragAction")) {
+      if (auto* skeleton = dynamic_cast<engine::SkeletonAnimation*>(item)) {
+        skeleton->setToSetupPose();
+        skeleton->setAnimation(0, textOf(record, "dragAction"), true);
+      }
+    }
+  }
+}
+
+void StoryScene::myTouchMoved(const Vec2& q) {
+  if (dragIndex >= 0 && draggedNode) draggedNode->setPosition(dragOrigin + (q - grabPoint));
+}
+
+void StoryScene::autoTouchMoved(Vec2 p, Vec2 step, int n) {
+  myTouchMoved(p);
+  p = p + step;
+  if (n < 2) {
+    myTouchEnded(p);
+    return;
+  }
+  runAction(jobkit::later(0.016f, [this, p, step, n] { autoTouchMoved(p, step, n - 1); }));
+}
+
+void StoryScene::playFallbackSound() {
+  if (!util().isAutoPlay && util().isBackSound) engine::AudioEngine::play2d("sound/game_base_5.mp3");
+}
+
+void StoryScene::myTouchEnded(const Vec2& e) {
+  bool answered = false;
+  if (dragIndex >= -1) {
+    answered = dropItem(e);
+  } else if (!touchAreas.empty()) {
+    answered = touchAreaTap(e);
+  } else {
+    answered = characterTap(e);
+  }
+  if (!answered) playFallbackSound();
+}
+
+bool StoryScene::touchAreaTap(const Vec2& e) {
+  for (auto it = touchAreas.begin(); it != touchAreas.end(); ++it) {
+    engine::RefPtr<engine::Dictionary> area = *it;
+    if (e.x < floatOf(area.get(), "left") || e.x > floatOf(area.get(), "right") ||
+        e.y < floatOf(area.get(), "bottom") || e.y > floatOf(area.get(), "top")) {
+      continue;
+    }
+    engine::SkeletonAnimation* node = tapCharAt(intOf(area.get(), "index"));
+    if (!node) return false;
+    playReactionSound(node);
+    if (playReaction(node, textOf(area.get(), "action"), intOf(area.get(), "actionVar"), Site::TouchArea)) {
+      touchAreas.erase(it);
+    }
+    return hasKey(charRecord(node), "effect");
+  }
+  return false;
+}
+
+bool StoryScene::characterTap(const Vec2& e) {
+  engine::SkeletonAnimation* found = nullptr;
+  for (auto it = tapChars.rbegin(); it != tapChars.rend(); ++it) {
+    engine::SkeletonAnimation* node = it->get();
+    if (node->getTag() != CHAR_IDLE || !node->getParent()) continue;
+    if (!node->getBoundingBox().containsPoint(node->getParent()->convertToNodeSpace(e))) continue;
+    if (textOf(charRecord(node), "second").empty()) continue;
+    found = node;
+    break;
+  }
+  if (!found) return false;
+  engine::RefPtr<engine::Dictionary> record = charRecord(found);
+  const int mode = intOf(record.get(), "secondVar");
+  playReactionSound(found);
+  playReaction(found, textOf(record.get(), "second"), mode, Site::Tap);
+  if (mode == 3) startTapWalk(found);
+
+  if (backPan > 0) {
+    if (engine::Node* back = backContainer->getChildByTag(kBackgroundTag)) {
+      // Mode 3 starts right-aligned: the pan brings the picture's left edge to the window's.
+      const Vec2 move = backPan == 1 ? Vec2(back->getContentSize().width - winSize.width, 0)
+                                     : Vec2(0, -back->getPosition().y);
+      back->runAction(engine::MoveBy::create(backTime, move));
+    }
+    backPan = 0;
+  }
+
+  bool zoomReturns = false;
+  if (hasKey(record.get(), "zoomX")) {
+    backContainer->stopAllActions();
+    const float delay2 = floatOf(record.get(), "zoomDelay2");
+    auto* zoomIn = engine::ScaleTo::create(floatOf(record.get(), "zoomDuration1"), floatOf(record.get(), "zoomX"),
+                                           floatOf(record.get(), "zoomY"));
+    if (delay2 != -1) {
+      zoomReturns = true;
+      touchEnabled = false;
+      backContainer->setPosition(winSize.width / 2, winSize.height / 2);
+      backContainer->runAction(engine::Sequence::create(
+          engine::DelayTime::create(floatOf(record.get(), "zoomDelay1")), zoomIn, engine::DelayTime::create(delay2),
+          engine::ScaleTo::create(floatOf(record.get(), "zoomDuration2"), 1.0f),
+          jobkit::call([this] { resumeBackground(); }), nullptr));
+    } else {
+      backContainer->runAction(
+          engine::Sequence::create(engine::DelayTime::create(floatOf(record.get(), "zoomDelay1")), zoomIn, nullptr));
+    }
+  }
+  if (hasKey(record.get(), "moveX")) {
+    backContainer->stopAllActions();
+    const float delay2 = floatOf(record.get(), "moveDelay2");
+    const Vec2 move(floatOf(record.get(), "moveX"), floatOf(record.get(), "moveY"));
+    auto* moveOut = engine::MoveBy::create(floatOf(record.get(), "moveDuration1"), move);
+    if (delay2 != -1) {
+      touchEnabled = false;
+      backContainer->runAction(engine::Sequence::create(
+          engine::DelayTime::create(floatOf(record.get(), "moveDelay1")), moveOut, engine::DelayTime::create(delay2),
+          engine::MoveBy::create(floatOf(record.get(), "moveDuration2"), Vec2::ZERO - move),
+          jobkit::call([this] { resumeBackground(); }), nullptr));
+    } else {
+      // The move ended a returning zoom, and with it the call that gave touches back.
+      if (zoomReturns) touchEnabled = true;
+      backContainer->runAction(
+          engine::Sequence::create(engine::DelayTime::create(floatOf(record.get(), "moveDelay1")), moveOut, nullptr));
+    }
+  }
+  return hasKey(record.get(), "effect");
+}
+
+bool StoryScene::dropItem(const Vec2& e) {
+  const int held = dragIndex;
+  const int item = touchedItem;
+  if (item < 0 || item >= int(dragRecords.size())) {
+    dragIndex = -2;
+    draggedNode = nullptr;
+    return false;
+  }
+  engine::RefPtr<engine::Node> node = dragNodes[size_t(item)];
+  engine::RefPtr<engine::Dictionary> record = dragRecords[size_t(item)];
+  node->setScale(1.0f);
+
+  bool hit = true;
+  if (held >= 0) {
+    if (engine::Array* rect = arrayOf(record.get(), "targetRect")) {
+      auto corner = [rect](size_t i) {
+        auto* v = dynamic_cast<engine::Integer*>(rect->getObjectAtIndex(i));
+        return v ? float(v->getValue()) : 0.0f;
+      };
+      hit = StoryPage::dropRect(corner(0), corner(1), corner(2), corner(3)).containsPoint(e);
+    } else {
+      engine::SkeletonAnimation* target = tapCharAt(intOf(record.get(), "target"));
+      hit = target && target->getParent() &&
+            target->getBoundingBox().containsPoint(target->getParent()->convertToNodeSpace(e));
+    }
+  }
+  if (!hit) {
+    node->setPosition(dragOrigin);
+    if (hasKey(record.get(), "dragAction")) {
+      if (auto* skeleton = dynamic_cast<engine::SkeletonAnimation*>(node.get())) {
+        skeleton->setToSetupPose();
+        skeleton->setAnimation(0, textOf(charRecord(skeleton), "first"), true);
+      }
+    }
+    draggedNode = nullptr;
+    dragIndex = -2;
+    return false;
+  }
+
+  const int special = intOf(record.get(), "special");
+  bool someoneAnswers = false;
+  std::vector<int> reacting;
+  if (engine::Array* list = arrayOf(record.get(), "charData")) {
+    for (const auto& v : *list) reacting.push_back(static_cast<engine::Integer*>(v.get())->getValue());
+  }
+  if (special == 0) {
+    for (int index : reacting) {
+      engine::SkeletonAnimation* other = tapCharAt(index);
+      if (!other) continue;
+      playReactionSound(other);
+      someoneAnswers |= hasKey(charRecord(other), "effect");
+      playReaction(other, textOf(record.get(), "action"), intOf(record.get(), "actionVar"), Site::Drop);
+    }
+  } else if (special == 1) {
+    lightsOff = !lightsOff;
+    dimmer->setOpacity(lightsOff ? 255 : 0);
+    auto relabel = [this](const std::string& text) {
+      if (lightsOff) return text + "_2";
+      return text.size() >= 2 ? text.substr(0, text.size() - 2) : text;
+    };
+    for (int index : reacting) {
+      engine::SkeletonAnimation* other = tapCharAt(index);
+      if (!other) continue;
+      engine::Dictionary* r = charRecord(other);
+      other->setToSetupPose();
+      setText(r, "second", relabel(textOf(r, "second")));
+      setText(r, "first", relabel(textOf(r, "first")));
+      if (!textOf(r, "effect").empty()) setText(r, "effect", relabel(textOf(r, "effect")));
+      other->setAnimation(0, textOf(r, "first"), true);
+    }
+  }
+
+  if (engine::Array* removed = arrayOf(record.get(), "removeData")) {
+    for (const auto& v : *removed) {
+      const long long k = static_cast<engine::Integer*>(v.get())->getValue();
+      if (k < 0 && -k <= static_cast<long long>(dragSprites.size())) {
+        dragSprites[size_t(-k - 1)]->setVisible(false);
+      } else if (k > 0) {
+        if (engine::SkeletonAnimation* other = tapCharAt(int(k - 1))) other->setVisible(false);
+      }
+    }
+    removed->removeAllObjects();
+  }
+
+  if (special == 0) {
+    // The item touched leaves the drag lists, a touch-only one as well as a dropped one.
+    dragRecords.erase(dragRecords.begin() + item);
+    dragNodes.erase(dragNodes.begin() + item);
+  }
+  draggedNode = nullptr;
+  dragIndex = -2;
+  return special == 0 && someoneAnswers;
+}
+
 void StoryScene::onKeyReleased(int keyCode) {
-  if (keyCode == int(engine::EventKeyboard::KeyCode::KEY_BACK) && !leaving) menuHomeCallback();
+  // A pending page change already left this page: the way home would leave it twice.
+  if (keyCode == int(engine::EventKeyboard::KeyCode::KEY_BACK) && !leaving && !pageChanging) menuHomeCallback();
 }
 
 // --- Buttons
@@ -992,11 +1401,177 @@ void StoryScene::menuCancelCallback(engine::Ref*) {
   optionButton->setEnabled(true);
 }
 
-void StoryScene::menuHomeCallback(engine::Ref*) { leaving = true; }
+void StoryScene::menuHomeCallback(engine::Ref* sender) {
+  leaving = true;
+  pageChanging = true;
+  engine::SimpleAudioEngine::getInstance().stopBackgroundMusic();
+  engine::SimpleAudioEngine::getInstance().stopAllEffects();
+  engine::SimpleAudioEngine::end();
+  engine::AudioEngine::stopAll();
+  util().setIsBackground(util().isBackSound);
+  if (util().isBackSound) engine::AudioEngine::play2d("sound/ui_base_2.mp3");
+  if (auto* button = dynamic_cast<engine::MenuItem*>(sender)) button->setEnabled(false);
+  destroy();
+  if (nextPage) {
+    nextPage->destroy();
+    nextPage = nullptr;
+  }
+  if (engine::Scene* menu = SceneTable::createMenuScene()) {
+    engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(3.0f, menu));
+  } else {
+    engine::log("StoryScene: no menu to go home to");
+  }
+}
 
 // --- Life of a page
 
-void StoryScene::nextScene(int target) { engine::log("nextScene %d", target); }
+void StoryScene::openStory(int story) {
+  util().storyIndex = story;
+  char sheet[64];
+  std::snprintf(sheet, sizeof sheet, "story0_%d_en/story_thumb", story);
+  engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+  frames->addSpriteFramesWithFile(std::string(sheet) + ".plist", std::string(sheet) + ".png");
+  frames->addSpriteFramesWithFile("img_box.plist", "img_box.png");
+  frames->addSpriteFramesWithFile("img_effect.plist", "img_effect.png");
+  engine::AnimationCache::getInstance()->addAnimation(
+      jobkit::frameAnimation(jobkit::numberedFrames("effectStar%d.png", 0, 9), 0.05f), "effect_anim");
+  engine::RefPtr<StoryScene> first = StoryScene::create(1);
+  if (first->total > 1) first->nextPage = StoryScene::create(2);
+  first->startScene();
+  engine::Scene* scene = engine::Scene::create();
+  scene->addChild(first.get());
+  engine::Director* director = engine::Director::getInstance();
+  if (director->getRunningScene()) {
+    director->replaceScene(scene);
+  } else {
+    director->runWithScene(scene);
+  }
+}
+
+void StoryScene::startScene() {
+  if (music != util().currentMusic) {
+    char file[32];
+    std::snprintf(file, sizeof file, "music/%d.mp3", music);
+    engine::SimpleAudioEngine::getInstance().playBackgroundMusic(file, true);
+    util().currentMusic = music;
+  }
+  for (const std::string* effect : {&loopEffect, &onceEffect}) {
+    if (effect->empty()) continue;
+    int id = -1;
+    if (util().isBackSound) id = engine::AudioEngine::play2d(folderPrefix + *effect + ".mp3", effect == &loopEffect, 1.0f);
+    if (ambientSoundCount < kMaxAmbientSounds) ambientSounds[size_t(ambientSoundCount++)] = id;
+  }
+
+  engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
+  const bool firstVisit = !store.getBoolForKey("isStoryTutorial", false);
+  scheduleAutoPlay(firstVisit);
+
+  // A page without a file has no narration to start.
+  const bool narrate = util().isNarration && hasContent;
+  if (!firstVisit) {
+    if (narrate) runAction(jobkit::later(narrationSteps[0].time, [this] { startNarration(1); }));
+  } else {
+    store.setBoolForKey("isStoryTutorial", true);
+    store.flush();
+    engine::Layer* tutorial = engine::Layer::create();
+    for (int i = 0; i < 8; ++i) {
+      engine::MenuItem* blocker = engine::MenuItem::create();
+      blocker->setContentSize(winSize);
+      blocker->setPosition(winSize.width / 2, winSize.height / 2);
+      engine::Menu* menu = engine::Menu::create(blocker, nullptr);
+      menu->setPosition(0, 0);
+      tutorial->addChild(menu);
+    }
+    engine::Sprite* fairy = engine::Sprite::create("fairy_tutorial_en.png");
+    fairy->setPosition(winSize.width / 2, winSize.height / 2);
+    tutorial->addChild(fairy);
+    fairy->runAction(engine::Sequence::create(engine::DelayTime::create(6.5f), engine::FadeOut::create(0.5f), nullptr));
+    addChild(tutorial, 111);
+    tutorial->runAction(engine::Sequence::create(
+        engine::DelayTime::create(7.0f), jobkit::callWithNode([this](engine::Node* n) { removeSprite(n); }), nullptr));
+    if (narrate) runAction(jobkit::later(narrationSteps[0].time + 5, [this] { startNarration(1); }));
+  }
+  schedule([this](float dt) { gameSchedule(dt); }, "gameSchedule");
+}
+
+void StoryScene::scheduleAutoPlay(bool firstVisit) {
+  char path[96];
+  std::snprintf(path, sizeof path, "%sstory%d_auto.json", folderPrefix.c_str(), page);
+  const StoryAutoScript script = StoryAutoScript::load(path);
+  const float extra = firstVisit ? 5.0f : 0.0f;
+  const float H = winSize.height;
+  auto wait = [extra](float delay) { return std::max(0.0f, delay) + extra; };
+  if (util().isAutoPlay) {
+    for (const StoryAutoScript::Tap& tap : script.taps) {
+      const Vec2 at(tap.x, H - tap.y);
+      runAction(jobkit::later(wait(tap.delay), [this, at] {
+        myTouchBegan(at);
+        myTouchEnded(at);
+      }));
+    }
+    for (const StoryAutoScript::Drag& drag : script.drags) {
+      const float steps = drag.duration / 0.016f;
+      // Shorter than one step, there is nothing to move; very long ones are held to a day.
+      if (!(steps >= 1)) continue;
+      const int n = steps > 5400000 ? 5400000 : int(steps);
+      const Vec2 from(drag.x1, H - drag.y1);
+      const Vec2 step((drag.x2 - drag.x1) / float(n), ((H - drag.y2) - (H - drag.y1)) / float(n));
+      runAction(engine::Sequence::create(
+          engine::DelayTime::create(wait(drag.delay)), jobkit::call([this, from] { myTouchBegan(from); }),
+          engine::DelayTime::create(0.016f), jobkit::call([this, from, step, n] { autoTouchMoved(from, step, n); }),
+          nullptr));
+    }
+  }
+  if (script.hasNext) runAction(jobkit::later(wait(script.next), [this] { nextScene(page + 1); }));
+}
+
+void StoryScene::nextScene(int target) {
+  if (pageChanging || target == page) return;
+  if (target > total) {
+    engine::log("nextScene 222");
+    pageChanging = true;
+    if (nextPage) {
+      nextPage->destroy();
+      nextPage = nullptr;
+      engine::log("nextScene 333");
+    }
+    engine::log("nextScene 444");
+    menuHomeCallback();
+    return;
+  }
+  if (target < 1) return;
+  destroy();
+  pageChanging = true;
+  engine::RefPtr<StoryScene> from = this;
+  engine::MainThreadQueue::getInstance().post([from, target] { pageTurn(from.get(), target); });
+}
+
+void StoryScene::pageTurn(StoryScene* from, int target) {
+  if (from->narrationLabel) from->narrationLabel->setVisible(false);
+  engine::Scene* scene = engine::Scene::create();
+  engine::RefPtr<StoryScene> shown;
+  if (target == from->page + 1 && from->nextPage) {
+    shown = from->nextPage;
+    from->nextPage = nullptr;
+  } else {
+    if (from->nextPage) {
+      from->nextPage->destroy();
+      from->nextPage = nullptr;
+    }
+    shown = StoryScene::create(target);
+  }
+  if (!shown->isBuilt()) {
+    // A page that could not be built has no bar to leave it by: go home instead.
+    engine::log("StoryScene: page %d could not be built; going home", target);
+    from->menuHomeCallback();
+    return;
+  }
+  if (target < from->total && !shown->nextPage) shown->nextPage = StoryScene::create(target + 1);
+  shown->startScene();
+  scene->addChild(shown.get());
+  const bool backwards = target < from->page;
+  engine::Director::getInstance()->replaceScene(engine::TransitionPageTurn::create(1.0f, scene, backwards));
+}
 
 void StoryScene::releaseCharRecords() {
   for (engine::Node* parent : {static_cast<engine::Node*>(this), static_cast<engine::Node*>(backContainer)}) {
@@ -1011,11 +1586,102 @@ void StoryScene::releaseCharRecords() {
 }
 
 void StoryScene::destroy() {
+  if (narrationAudioId != -1) engine::AudioEngine::stop(narrationAudioId);
+  narrationAudioId = -1;
+  stopAllActions();
+  for (engine::Node* parent : {static_cast<engine::Node*>(this), static_cast<engine::Node*>(backContainer)}) {
+    if (!parent) continue;
+    for (engine::Node* child : parent->getChildren()) child->stopAllActions();
+  }
   releaseCharRecords();
   tapChars.clear();
   dragSprites.clear();
   dragRecords.clear();
   touchAreas.clear();
+  engine::TextureCache::getInstance()->removeAllTextures();
+  for (int i = 0; i < ambientSoundCount; ++i) {
+    if (ambientSounds[size_t(i)] != -1) engine::AudioEngine::stop(ambientSounds[size_t(i)]);
+  }
+  hostbridge::callVoid(host::kStopMusic);
 }
 
 void StoryScene::removeSprite(engine::Node* node) { node->removeFromParentAndCleanup(true); }
+
+void StoryScene::gameSchedule(float dt) {
+  if (raining) {
+    rainTimer -= dt;
+    if (rainTimer <= 0) {
+      rainTimer = rainInterval;
+      const int W = int(winSize.width);
+      const float H = winSize.height, Hc = backContainer->getContentSize().height;
+      engine::Sprite* front = engine::Sprite::createWithTexture(rainFront->getTexture());
+      front->setPosition(float(GameRandom::draw(W)), H);
+      rainFront->addChild(front);
+      front->runAction(engine::Sequence::create(moveBy(1, 0, float(GameRandom::draw(100)) - H),
+                                                jobkit::callWithNode([this](engine::Node* n) { removeSprite(n); }),
+                                                nullptr));
+      engine::Sprite* back = engine::Sprite::createWithTexture(rainBack->getTexture());
+      back->setScale(0.7f);
+      back->setOpacity(200);
+      back->setPosition(float(GameRandom::draw(W)), Hc);
+      rainBack->addChild(back);
+      back->runAction(engine::Sequence::create(moveBy(1, 0, float(GameRandom::draw(100)) - Hc),
+                                               jobkit::callWithNode([this](engine::Node* n) { removeSprite(n); }),
+                                               nullptr));
+    }
+  }
+  if (touchTiming) touchTime += dt;
+}
+
+void StoryScene::preLoadNextScene() {
+  char path[96];
+  std::snprintf(path, sizeof path, "%sstory%d_data.json", folderPrefix.c_str(), page + 1);
+  std::unique_ptr<StoryPage> file = StoryPage::load(path);
+  if (!file) return;
+  engine::TextureCache* textures = engine::TextureCache::getInstance();
+  auto done = [this](engine::Texture2D* texture) { loadingCallBack(texture); };
+  const StoryPage::Value& root = file->root();
+  textures->addImageAsync(folderPrefix + StoryPage::getText(root, "back"), done);
+  const int weather = StoryPage::getInt(root, "weather");
+  if (weather == 2) textures->addImageAsync("snow.png", done);
+  if (weather == 1) textures->addImageAsync("rain.png", done);
+  for (const StoryPage::Value* entry : StoryPage::getList(root, "char")) {
+    textures->addImageAsync(folderPrefix + StoryPage::getText(*entry, "name") + ".png", done);
+  }
+  for (const StoryPage::Value* entry : StoryPage::getList(root, "sprite")) {
+    textures->addImageAsync(folderPrefix + StoryPage::getText(*entry, "name"), done);
+  }
+}
+
+// --- Narration
+
+void StoryScene::startNarration(int n) {
+  engine::log("start narr === %d", n);
+  if (n < 0 || n >= kNarrationSteps) return;
+  const int c = narrationSteps[size_t(n)].type == -1 ? n + 1 : n;
+  if (c >= kNarrationSteps) return;
+  if (narrationSteps[size_t(c)].type == 2) {
+    nextNarrationStep = c + 1;
+    char clip[96];
+    std::snprintf(clip, sizeof clip, "%snarr%d_%d.mp3", folderPrefix.c_str(), page, c / 2);
+    narrationAudioId = engine::AudioEngine::play2d(clip, false, util().storySet == 1 ? 0.5f : 1.0f);
+    if (narrationAudioId != -1) {
+      engine::AudioEngine::setFinishCallback(narrationAudioId, [this](int, const std::string&) { endNarration(nullptr, nullptr); });
+    }
+    return;
+  }
+  engine::AudioEngine::play2d("name0_0.wav", false, 1.0f);
+  const int following = c + 1 < kNarrationSteps ? int(narrationSteps[size_t(c + 1)].type) : 3;
+  engine::log("nextSw === %d", following);
+  if (following == 0 || following == 1 || following == 2) {
+    runAction(jobkit::later(narrationSteps[size_t(c)].time + 0.2f, [this, c] { startNarration(c + 1); }));
+  }
+}
+
+void StoryScene::endNarration(engine::Node*, engine::Ref*) {
+  narrationAudioId = -1;
+  const int s = nextNarrationStep;
+  if (s < 0 || s >= kNarrationSteps) return;
+  const int type = int(narrationSteps[size_t(s)].type);
+  if (type == 0 || type == 1 || type == 2) startNarration(s);
+}

@@ -19,6 +19,7 @@ class Node;
 class SkeletonAnimation;
 class Sprite;
 class SpriteBatchNode;
+class Texture2D;
 class Touch;
 }  // namespace engine
 
@@ -86,9 +87,38 @@ class StoryScene : public engine::Layer, public engine::TableViewDataSource, pub
   ssize_t numberOfCellsInTableView(engine::TableView* table) override;
 
   // --- Life of a page
+  // Opens story `story` at its first page in place of the running scene.
+  static void openStory(int story);
+  void startScene();
   void nextScene(int target);
   void destroy();
   void removeSprite(engine::Node* node);
+  void gameSchedule(float dt);
+  // Warms the texture cache with the next page's pictures; nothing waits for it.
+  void preLoadNextScene();
+  void loadingCallBack(engine::Texture2D*) {}
+  void setTextLabel() {}
+
+  // --- Narration
+  void startNarration(int n);
+  void endNarration(engine::Node* node, engine::Ref* data);
+
+  // --- Reactions: where a character reacts decides what its play mode does.
+  enum class Site { Entrance, Tap, TouchArea, Drop, Walker, Target };
+  // Plays A in the play mode; true when the character leaves the tap list.
+  bool playReaction(engine::SkeletonAnimation* node, const std::string& A, int mode, Site site);
+  void playReactionSound(engine::SkeletonAnimation* node);
+  void startTapWalk(engine::SkeletonAnimation* node);
+  void endRunAnimation(engine::SkeletonAnimation* node, const std::string& after, int mode, engine::Array* targets);
+  void resumeBackground();
+
+  // --- Touch logic, shared by real touches and auto play
+  bool touchStart();
+  void setTouchStart();
+  void myTouchBegan(const engine::Vec2& p);
+  void myTouchMoved(const engine::Vec2& q);
+  void myTouchEnded(const engine::Vec2& e);
+  void autoTouchMoved(engine::Vec2 p, engine::Vec2 step, int n);
 
   // --- Records (dictionaries of text, int, float and array values)
   static void setText(engine::Dictionary* record, const std::string& key, const std::string& value);
@@ -165,6 +195,16 @@ class StoryScene : public engine::Layer, public engine::TableViewDataSource, pub
   void placeItem(engine::Node* node, float x, float y, int z, int containerDepth);
   // Gives back every character record held as a node's user data.
   void releaseCharRecords();
+  void scheduleAutoPlay(bool firstVisit);
+  static void pageTurn(StoryScene* from, int target);
+  // The character at that place of the tap list now; nullptr (logged) when there is none.
+  engine::SkeletonAnimation* tapCharAt(int index) const;
+  void leaveTapChars(engine::SkeletonAnimation* node);
+  bool touchAreaTap(const engine::Vec2& e);
+  bool characterTap(const engine::Vec2& e);
+  bool dropItem(const engine::Vec2& e);
+  void playFallbackSound();
+  void showTapEffect(const engine::Vec2& at);
 
   bool built = false;
 };

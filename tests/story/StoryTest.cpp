@@ -17,7 +17,7 @@ void StoryTest::copyDemoFiles(const std::string& name) {
   fs::path from = fs::path(DEMO_ASSETS_DIR) / "story0_0_en";
   fs::path to = fs::path(writableDir()) / ("story0_" + std::to_string(kOwnStory) + "_en");
   fs::create_directories(to);
-  for (const char* ext : {"", ".json", ".atlas", ".png"}) {
+  for (const char* ext : {"", ".json", ".atlas", ".png", ".mp3"}) {
     fs::path file = from / (name + ext);
     if (fs::is_regular_file(file)) fs::copy_file(file, to / (name + ext), fs::copy_options::overwrite_existing);
   }

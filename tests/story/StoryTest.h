@@ -3,9 +3,12 @@
 // folder of its own (story 5) in the writable folder, found before the demo pack.
 #include <string>
 
+#include "app/SceneFactory.h"
 #include "common/Util.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/scene/Scene.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "host/TestHost.h"
 #include "story/StoryScene.h"
@@ -21,7 +24,10 @@ class StoryTest : public engine_test::GameTest {
   void SetUp() override {
     GameTest::SetUp();
     Util::destroyInstance();
+    installSceneFactory();
     host.setAssetsFolder(DEMO_ASSETS_DIR);
+    host.answer("isWifiConnectedJNI", false);
+    host.answer("isNetWorkConnectedJNI", false);
     host.install();
     engine::FileUtils::getInstance().setSearchPaths({writableDir(), DEMO_ASSETS_DIR});
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("img_box.plist", "img_box.png");
@@ -53,6 +59,34 @@ class StoryTest : public engine_test::GameTest {
   void writeOwnFile(const std::string& name, const std::string& content);
   // The demo's files of one character or picture, copied into story 5.
   void copyDemoFiles(const std::string& name);
+
+  // The story opened as the runner opens it, the tutorial already seen unless asked.
+  StoryScene* openDemoStory(bool firstVisit = false) {
+    if (!firstVisit) engine::KeyValueStore::getInstance().setBoolForKey("isStoryTutorial", true);
+    StoryScene::openStory(0);
+    tick(0);
+    return shown();
+  }
+  // The page of the running scene (after a turn, once its transition is over).
+  StoryScene* shown() const {
+    engine::Scene* scene = runningScene();
+    if (!scene) return nullptr;
+    for (engine::Node* child : scene->getChildren()) {
+      if (auto* page = dynamic_cast<StoryScene*>(child)) return page;
+    }
+    return nullptr;
+  }
+  int timesPlayed(const std::string& file) const {
+    int n = 0;
+    for (const std::string& played : soundFiles()) n += played == file;
+    return n;
+  }
+  double firstPlayed(const std::string& file) const {
+    for (const auto& play : sounds()) {
+      if (play.file == file) return play.time;
+    }
+    return -1;
+  }
 
   host::TestHost host;
 
