@@ -6,6 +6,7 @@
 #include "common/SceneTable.h"
 #include "common/Util.h"
 #include "engine/scene/Scene.h"
+#include "games/GameCarpenter.h"
 #include "games/GameFarmer.h"
 #include "games/GameFire.h"
 #include "games/GameMechanic.h"
@@ -21,7 +22,7 @@ constexpr SceneCreator kGameScenes[] = {
     GameFire::createScene,  // GAME_FIRE
     nullptr,  // GAME_POLICE
     nullptr,  // GAME_DELIVERY
-    nullptr,  // GAME_CARPENTER
+    GameCarpenter::createScene,  // GAME_CARPENTER
     GamePainter::createScene,  // GAME_PAINTER
     GameFarmer::createScene,  // GAME_FARMER
     nullptr,  // GAME_TEACHER

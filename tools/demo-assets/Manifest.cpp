@@ -10,6 +10,7 @@ namespace demo_assets {
 std::vector<Entry> manifestCommon();
 std::vector<Entry> manifestFire();
 std::vector<Entry> manifestPainter();
+std::vector<Entry> manifestCarpenter();
 std::vector<Entry> manifestFarmer();
 std::vector<Entry> manifestMechanic();
 
@@ -20,6 +21,7 @@ constexpr PartFn kParts[] = {
     manifestCommon,
     manifestFire,
     manifestPainter,
+    manifestCarpenter,
     manifestFarmer,
     manifestMechanic,
 };
