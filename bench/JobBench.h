@@ -1,7 +1,7 @@
 #pragma once
-// A job's bench: the game started afresh on a manual clock with the demo pack, the menu's
-// settings and the job chosen, silent, with a fixed wall clock (so the job's draws repeat)
-// and the shuffles started again; then its scene, the opening tapped, and frames ticked.
+// A job's scene played headless for a bench: the demo pack, a fresh settings store in a
+// folder of its own, a silent recording audio device, a fixed wall clock (so the job's
+// draws repeat), the shuffles started again, and a manual clock ticked in 1/60 s frames.
 #include <stdlib.h>
 
 #include <ctime>
@@ -24,15 +24,16 @@
 #include "engine/render/AnimationCache.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
 namespace bench {
 
-class JobPlay {
- public:
-  static constexpr float kFrame = 1.0f / 60;
+constexpr float kFrame = 1.0f / 60;
 
-  explicit JobPlay(int game) {
+class JobBench {
+ public:
+  explicit JobBench(int game) {
     char pattern[] = "/tmp/job_bench_XXXXXX";
     if (mkdtemp(pattern) != nullptr) _writable = pattern;
     engine::FileUtils::getInstance().setWritablePath(_writable);
@@ -53,7 +54,7 @@ class JobPlay {
     Util::getInstance()->gameIndex = game;
     GameRandom::restartShuffles();
   }
-  ~JobPlay() {
+  ~JobBench() {
     engine::Director::getInstance()->reset();
     engine::AutoreleasePool::getInstance().clear();
     Util::destroyInstance();
@@ -62,46 +63,38 @@ class JobPlay {
     std::error_code ec;
     if (!_writable.empty()) std::filesystem::remove_all(_writable, ec);
   }
-  JobPlay(const JobPlay&) = delete;
-  JobPlay& operator=(const JobPlay&) = delete;
+  JobBench(const JobBench&) = delete;
+  JobBench& operator=(const JobBench&) = delete;
 
-  void tick(float dt = kFrame) {
+  void tick(float dt) {
     _clock.advance(dt);
     engine::Director::getInstance()->tick(dt);
   }
   void advance(float seconds) {
     for (int i = 0, n = static_cast<int>(seconds / kFrame + 0.5f); i < n; ++i) tick(kFrame);
   }
-
-  // Runs the scene, taps the opening picture once it takes taps and waits out the fade.
-  void start(engine::Scene* scene) {
-    engine::Director::getInstance()->runWithScene(scene);
-    tick(0);
-    advance(1.2f);
-    tap(engine::Vec2(512, 307));
-    advance(1.2f);
+  // A tap at a design point: down and up between two frames.
+  void tap(float x, float y) {
+    down(x, y);
+    up(x, y);
   }
+  void down(float x, float y) { engine::Director::getInstance()->handleTouchBegan(0, engine::Vec2(x, y)); }
+  void up(float x, float y) { engine::Director::getInstance()->handleTouchEnded(0, engine::Vec2(x, y)); }
 
-  void down(const engine::Vec2& at) { engine::Director::getInstance()->handleTouchBegan(0, at); }
-  void move(const engine::Vec2& at) { engine::Director::getInstance()->handleTouchMoved(0, at); }
-  void up(const engine::Vec2& at) { engine::Director::getInstance()->handleTouchEnded(0, at); }
-  void tap(const engine::Vec2& at) {
-    down(at);
-    up(at);
-  }
-
-  // The first node of type T in the running scene, depth first; nullptr when none.
-  template <typename T>
-  static T* find(engine::Node* node = nullptr) {
-    if (!node) node = engine::Director::getInstance()->getRunningScene();
-    if (!node) return nullptr;
-    if (auto* t = dynamic_cast<T*>(node)) return t;
-    for (engine::Node* child : node->getChildren())
-      if (T* t = find<T>(child)) return t;
-    return nullptr;
+  // Every node of the running scene, depth first.
+  template <typename F>
+  static void forEachNode(const F& f) {
+    visit(engine::Director::getInstance()->getRunningScene(), f);
   }
 
  private:
+  template <typename F>
+  static void visit(engine::Node* node, const F& f) {
+    if (!node) return;
+    f(node);
+    for (engine::Node* child : node->getChildren()) visit(child, f);
+  }
+
   std::string _writable;
   engine::ManualClock _clock;
 };

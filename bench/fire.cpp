@@ -3,9 +3,9 @@
 // (update and draw).
 #include <benchmark/benchmark.h>
 
-#include <string>
-
 #include "JobBench.h"
+#include "common/Util.h"
+#include "engine/app/Director.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -13,9 +13,11 @@
 
 namespace {
 
-class FirePlay : public bench::JobPlay {
+using bench::kFrame;
+
+class FirePlay : public bench::JobBench {
  public:
-  FirePlay() : JobPlay(GAME_FIRE) {}
+  FirePlay() : JobBench(GAME_FIRE) {}
 
   // Opening, start tap, and the play up to the moment its four fires burn (slots 0 and 3
   // flared, with this seed) while the finger sprays the far lower fire.
@@ -23,9 +25,9 @@ class FirePlay : public bench::JobPlay {
     engine::Director::getInstance()->runWithScene(GameFire::createScene());
     tick(0);
     advance(1.2f);
-    tap(engine::Vec2(512, 307));
+    tap(512, 307);
     advance(1.1f);
-    down(engine::Vec2(847, 219));
+    down(847, 219);
     advance(6.0f);
     return fires() == 4;
   }
@@ -33,7 +35,7 @@ class FirePlay : public bench::JobPlay {
   // Fires burning, or only those flared.
   int fires(bool flared = false) const {
     int n = 0;
-    count(engine::Director::getInstance()->getRunningScene(), [&](engine::Node* node) {
+    forEachNode([&](engine::Node* node) {
       auto* fire = dynamic_cast<engine::SkeletonAnimation*>(node);
       n += fire && (!flared || fire->getTag() == GameFire::FIRE_FLARED);
     });
@@ -42,19 +44,11 @@ class FirePlay : public bench::JobPlay {
   int drops() const {
     engine::SpriteFrame* water = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("water.png");
     int n = 0;
-    count(engine::Director::getInstance()->getRunningScene(), [&](engine::Node* node) {
+    forEachNode([&](engine::Node* node) {
       auto* sprite = dynamic_cast<engine::Sprite*>(node);
       n += sprite && sprite->isFrameDisplayed(water);
     });
     return n;
-  }
-
- private:
-  template <typename F>
-  static void count(engine::Node* node, const F& f) {
-    if (!node) return;
-    f(node);
-    for (engine::Node* child : node->getChildren()) count(child, f);
   }
 };
 
@@ -66,7 +60,7 @@ void BM_FireBusiestFrame(benchmark::State& state) {
   }
   const int dropsInFlight = play.drops();
   const int flared = play.fires(true);
-  for (auto _ : state) play.tick();
+  for (auto _ : state) play.tick(kFrame);
   state.counters["fires"] = play.fires();
   state.counters["flared"] = flared;
   state.counters["drops"] = dropsInFlight;

@@ -4,18 +4,29 @@
 #include <benchmark/benchmark.h>
 
 #include "JobBench.h"
+#include "common/Util.h"
+#include "engine/app/Director.h"
 #include "engine/scene/RenderTexture.h"
 #include "games/GamePainter.h"
 
 namespace {
 
+using bench::kFrame;
+
 void BM_PainterPaintingFrame(benchmark::State& state) {
-  bench::JobPlay play(GAME_PAINTER);
-  play.start(GamePainter::createScene());
+  bench::JobBench play(GAME_PAINTER);
+  engine::Director* director = engine::Director::getInstance();
+  director->runWithScene(GamePainter::createScene());
+  play.tick(0);
+  play.advance(1.2f);
+  play.tap(512, 307);
+  play.advance(1.2f);
   engine::Vec2 finger(160, 310);
-  play.down(finger);
-  play.tick();
-  if (!bench::JobPlay::find<engine::RenderTexture>()) {
+  play.down(finger.x, finger.y);
+  play.tick(kFrame);
+  bool sketch = false;
+  play.forEachNode([&](engine::Node* node) { sketch |= dynamic_cast<engine::RenderTexture*>(node) != nullptr; });
+  if (!sketch) {
     state.SkipWithError("the first picture did not come up");
     return;
   }
@@ -24,8 +35,8 @@ void BM_PainterPaintingFrame(benchmark::State& state) {
     // Back and forth along one row: its cells are covered once and the picture stays.
     finger.x += dx;
     if (finger.x > 470 || finger.x < 160) dx = -dx;
-    play.move(finger);
-    play.tick();
+    director->handleTouchMoved(0, finger);
+    play.tick(kFrame);
   }
 }
 // Two seconds of strokes.

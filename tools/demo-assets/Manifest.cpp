@@ -9,10 +9,12 @@ namespace demo_assets {
 // Every part of the pack. A job or the story adds its Manifest*.cpp and one line here.
 std::vector<Entry> manifestCommon();
 std::vector<Entry> manifestFire();
+std::vector<Entry> manifestDentist();
 std::vector<Entry> manifestPainter();
 std::vector<Entry> manifestCarpenter();
 std::vector<Entry> manifestFarmer();
 std::vector<Entry> manifestMechanic();
+std::vector<Entry> manifestTeacher();
 
 namespace {
 
@@ -20,10 +22,12 @@ using PartFn = std::vector<Entry> (*)();
 constexpr PartFn kParts[] = {
     manifestCommon,
     manifestFire,
+    manifestDentist,
     manifestPainter,
     manifestCarpenter,
     manifestFarmer,
     manifestMechanic,
+    manifestTeacher,
 };
 
 std::string withoutExtension(const std::string& path) {
