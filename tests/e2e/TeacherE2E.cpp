@@ -41,12 +41,7 @@ constexpr Probe kProbes[] = {
 constexpr int kRewardProbe[2] = {330, 200};
 
 using e2e::Rgba;
-
-std::string shotName(double t) {
-  char name[32];
-  std::snprintf(name, sizeof name, "p%05d", static_cast<int>(t * 10 + 0.5));
-  return name;
-}
+using e2e::shotName;
 
 std::vector<std::pair<double, std::string>> playEvents() {
   std::vector<std::pair<double, std::string>> events = {
