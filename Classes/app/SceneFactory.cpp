@@ -10,6 +10,7 @@
 #include "games/GameFire.h"
 #include "games/GameMechanic.h"
 #include "games/GamePainter.h"
+#include "games/GameTrain.h"
 #include "online/PrivacyPopupScene.h"
 
 namespace {
@@ -27,7 +28,7 @@ constexpr SceneCreator kGameScenes[] = {
     nullptr,  // GAME_TEACHER
     nullptr,  // GAME_DENTIST
     GameMechanic::createScene,  // GAME_MECHANIC
-    nullptr,  // GAME_TRAIN
+    GameTrain::createScene,  // GAME_TRAIN
 };
 static_assert(std::size(kGameScenes) == GAME_TRAIN + 1, "one entry per job");
 

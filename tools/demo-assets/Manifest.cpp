@@ -12,6 +12,7 @@ std::vector<Entry> manifestFire();
 std::vector<Entry> manifestPainter();
 std::vector<Entry> manifestFarmer();
 std::vector<Entry> manifestMechanic();
+std::vector<Entry> manifestTrain();
 
 namespace {
 
@@ -22,6 +23,7 @@ constexpr PartFn kParts[] = {
     manifestPainter,
     manifestFarmer,
     manifestMechanic,
+    manifestTrain,
 };
 
 std::string withoutExtension(const std::string& path) {
