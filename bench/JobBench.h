@@ -1,6 +1,7 @@
 #pragma once
-// A job's scene driven frame by frame for a bench: a fresh game with the menu's start-up
-// record, a fixed wall clock and the shuffles started again, so every run plays the same.
+// A job's scene played headless for a bench: the demo pack, a fresh settings store in a
+// folder of its own, a silent recording audio device, a fixed wall clock (so the job's
+// draws repeat), the shuffles started again, and a manual clock ticked in 1/60 s frames.
 #include <stdlib.h>
 
 #include <ctime>
@@ -9,9 +10,7 @@
 #include <string>
 
 #include "app/LogoScene.h"
-#include "app/SceneFactory.h"
 #include "common/GameRandom.h"
-#include "common/SceneTable.h"
 #include "common/Util.h"
 #include "engine/app/Director.h"
 #include "engine/audio/AudioDevice.h"
@@ -25,12 +24,15 @@
 #include "engine/render/AnimationCache.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+
+namespace bench {
+
+constexpr float kFrame = 1.0f / 60;
 
 class JobBench {
  public:
-  static constexpr float kFrame = 1.0f / 60;
-
   explicit JobBench(int game) {
     char pattern[] = "/tmp/job_bench_XXXXXX";
     if (mkdtemp(pattern) != nullptr) _writable = pattern;
@@ -48,11 +50,9 @@ class JobBench {
     engine::TextureCache::getInstance()->removeAllTextures();
     engine::KeyValueStore::getInstance().purgeForTests();
     Util::destroyInstance();
-    installSceneFactory();
     LogoScene::initGameType();
     Util::getInstance()->gameIndex = game;
     GameRandom::restartShuffles();
-    _game = game;
   }
   ~JobBench() {
     engine::Director::getInstance()->reset();
@@ -66,47 +66,45 @@ class JobBench {
   JobBench(const JobBench&) = delete;
   JobBench& operator=(const JobBench&) = delete;
 
-  // The job's scene, its opening tapped and the play begun.
-  bool startPlay() {
-    engine::Scene* scene = SceneTable::createGameScene(_game);
-    if (!scene) return false;
-    engine::Director::getInstance()->runWithScene(scene);
-    tick(0);
-    advance(1.2f);
-    tap(engine::Vec2(512, 307));
-    advance(1.2f);
-    return true;
-  }
-
-  void tick(float dt = kFrame) {
+  void tick(float dt) {
     _clock.advance(dt);
     engine::Director::getInstance()->tick(dt);
   }
   void advance(float seconds) {
     for (int i = 0, n = static_cast<int>(seconds / kFrame + 0.5f); i < n; ++i) tick(kFrame);
   }
-  static void down(const engine::Vec2& at) { engine::Director::getInstance()->handleTouchBegan(0, at); }
-  static void up(const engine::Vec2& at) { engine::Director::getInstance()->handleTouchEnded(0, at); }
-  static void tap(const engine::Vec2& at) {
-    down(at);
-    up(at);
+  // The job's scene on screen, its opening picture tapped and the play begun.
+  void startPlay(engine::Scene* scene) {
+    engine::Director::getInstance()->runWithScene(scene);
+    tick(0);
+    advance(1.2f);
+    tap(512, 307);
+    advance(1.1f);
   }
+  // A tap at a design point: down and up between two frames.
+  void tap(float x, float y) {
+    down(x, y);
+    up(x, y);
+  }
+  void down(float x, float y) { engine::Director::getInstance()->handleTouchBegan(0, engine::Vec2(x, y)); }
+  void up(float x, float y) { engine::Director::getInstance()->handleTouchEnded(0, engine::Vec2(x, y)); }
 
   // Every node of the running scene, depth first.
   template <typename F>
   static void forEachNode(const F& f) {
-    forEach(engine::Director::getInstance()->getRunningScene(), f);
+    visit(engine::Director::getInstance()->getRunningScene(), f);
   }
 
  private:
   template <typename F>
-  static void forEach(engine::Node* node, const F& f) {
+  static void visit(engine::Node* node, const F& f) {
     if (!node) return;
     f(node);
-    for (engine::Node* child : node->getChildren()) forEach(child, f);
+    for (engine::Node* child : node->getChildren()) visit(child, f);
   }
 
-  int _game = 0;
   std::string _writable;
   engine::ManualClock _clock;
 };
+
+}  // namespace bench

@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "JobBench.h"
+#include "common/Util.h"
+#include "engine/app/Director.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -11,15 +13,17 @@
 
 namespace {
 
-class FirePlay : public JobBench {
+using bench::kFrame;
+
+class FirePlay : public bench::JobBench {
  public:
   FirePlay() : JobBench(GAME_FIRE) {}
 
   // Opening, start tap, and the play up to the moment its four fires burn (slots 0 and 3
   // flared, with this seed) while the finger sprays the far lower fire.
   bool startBusy() {
-    if (!startPlay()) return false;
-    down(engine::Vec2(847, 219));
+    startPlay(GameFire::createScene());
+    down(847, 219);
     advance(6.0f);
     return fires() == 4;
   }
@@ -52,7 +56,7 @@ void BM_FireBusiestFrame(benchmark::State& state) {
   }
   const int dropsInFlight = play.drops();
   const int flared = play.fires(true);
-  for (auto _ : state) play.tick();
+  for (auto _ : state) play.tick(kFrame);
   state.counters["fires"] = play.fires();
   state.counters["flared"] = flared;
   state.counters["drops"] = dropsInFlight;

@@ -10,13 +10,10 @@
 namespace {
 
 void BM_TrainBusiestFrame(benchmark::State& state) {
-  JobBench play(GAME_TRAIN);
-  if (!play.startPlay()) {
-    state.SkipWithError("no train scene");
-    return;
-  }
+  bench::JobBench play(GAME_TRAIN);
+  play.startPlay(GameTrain::createScene());
   GameTrain* game = nullptr;
-  JobBench::forEachNode([&](engine::Node* node) {
+  bench::JobBench::forEachNode([&](engine::Node* node) {
     if (auto* train = dynamic_cast<GameTrain*>(node)) game = train;
   });
   if (!game) {
@@ -37,7 +34,7 @@ void BM_TrainBusiestFrame(benchmark::State& state) {
   }
   play.advance(0.5f);
   const int onScreen = static_cast<int>(game->getCharacters().size());
-  for (auto _ : state) play.tick();
+  for (auto _ : state) play.tick(bench::kFrame);
   state.counters["characters"] = onScreen;
   state.counters["boarding"] = boarded;
 }

@@ -9,9 +9,11 @@ namespace demo_assets {
 // Every part of the pack. A job or the story adds its Manifest*.cpp and one line here.
 std::vector<Entry> manifestCommon();
 std::vector<Entry> manifestFire();
+std::vector<Entry> manifestDentist();
 std::vector<Entry> manifestPainter();
 std::vector<Entry> manifestFarmer();
 std::vector<Entry> manifestMechanic();
+std::vector<Entry> manifestTeacher();
 std::vector<Entry> manifestTrain();
 
 namespace {
@@ -20,9 +22,11 @@ using PartFn = std::vector<Entry> (*)();
 constexpr PartFn kParts[] = {
     manifestCommon,
     manifestFire,
+    manifestDentist,
     manifestPainter,
     manifestFarmer,
     manifestMechanic,
+    manifestTeacher,
     manifestTrain,
 };
 
