@@ -1,13 +1,11 @@
 #pragma once
-// A job played headless for a bench: the demo pack, a fresh writable folder, a manual
-// clock, a recording audio device, silent logs, a fixed wall clock (so the job's draws
-// repeat), the menu's start-up record with the job's number and the shuffles started
-// afresh. Touches are design points, delivered at once; time passes only through tick().
+// A job's scene played headless for a bench: the demo pack, a fresh settings store in a
+// folder of its own, a silent recording audio device, a fixed wall clock (so the job's
+// draws repeat), the shuffles started again, and a manual clock ticked in 1/60 s frames.
 #include <stdlib.h>
 
 #include <ctime>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,18 +27,19 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
+namespace bench {
+
+constexpr float kFrame = 1.0f / 60;
+
 class JobBench {
  public:
-  static constexpr float kFrame = 1.0f / 60;
-  static constexpr std::time_t kWallClock = 1600000000;
-
   explicit JobBench(int game) {
     char pattern[] = "/tmp/job_bench_XXXXXX";
     if (mkdtemp(pattern) != nullptr) _writable = pattern;
     engine::FileUtils::getInstance().setWritablePath(_writable);
     engine::FileUtils::getInstance().setSearchPaths({DEMO_ASSETS_DIR});
     engine::setLogSink([](const std::string&) {});
-    engine::setWallClock([] { return kWallClock; });
+    engine::setWallClock([] { return std::time_t(1600000000); });
     engine::Director* director = engine::Director::getInstance();
     director->reset();
     director->setClock(&_clock);
@@ -74,27 +73,30 @@ class JobBench {
   void advance(float seconds) {
     for (int i = 0, n = static_cast<int>(seconds / kFrame + 0.5f); i < n; ++i) tick(kFrame);
   }
-
-  void down(const engine::Vec2& at) { engine::Director::getInstance()->handleTouchBegan(0, at); }
-  void move(const engine::Vec2& at) { engine::Director::getInstance()->handleTouchMoved(0, at); }
-  void up(const engine::Vec2& at) { engine::Director::getInstance()->handleTouchEnded(0, at); }
-  void tap(const engine::Vec2& at) {
-    down(at);
-    up(at);
+  // A tap at a design point: down and up between two frames.
+  void tap(float x, float y) {
+    down(x, y);
+    up(x, y);
   }
+  void down(float x, float y) { engine::Director::getInstance()->handleTouchBegan(0, engine::Vec2(x, y)); }
+  void up(float x, float y) { engine::Director::getInstance()->handleTouchEnded(0, engine::Vec2(x, y)); }
 
   // Every node of the running scene, depth first.
-  static void visit(const std::function<void(engine::Node*)>& f) {
-    visitFrom(engine::Director::getInstance()->getRunningScene(), f);
+  template <typename F>
+  static void forEachNode(const F& f) {
+    visit(engine::Director::getInstance()->getRunningScene(), f);
   }
 
  private:
-  static void visitFrom(engine::Node* node, const std::function<void(engine::Node*)>& f) {
+  template <typename F>
+  static void visit(engine::Node* node, const F& f) {
     if (!node) return;
     f(node);
-    for (engine::Node* child : node->getChildren()) visitFrom(child, f);
+    for (engine::Node* child : node->getChildren()) visit(child, f);
   }
 
   std::string _writable;
   engine::ManualClock _clock;
 };
+
+}  // namespace bench

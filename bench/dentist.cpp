@@ -20,12 +20,18 @@
 
 namespace {
 
-constexpr float kFrame = JobBench::kFrame;
+using bench::kFrame;
+constexpr std::time_t kWallClock = 1600000000;
 constexpr float H = 614;
 
-class DentistPlay : public JobBench {
+class DentistPlay : public bench::JobBench {
  public:
   DentistPlay() : JobBench(GAME_DENTIST) {}
+
+  void tap(const engine::Vec2& at) { JobBench::tap(at.x, at.y); }
+  void down(const engine::Vec2& at) { JobBench::down(at.x, at.y); }
+  void move(const engine::Vec2& at) { engine::Director::getInstance()->handleTouchMoved(0, at); }
+  void up(const engine::Vec2& at) { JobBench::up(at.x, at.y); }
 
   // Up to vusko's wash with the finger holding the water over the upper teeth for one pass.
   bool startBusy() {
@@ -83,7 +89,7 @@ class DentistPlay : public JobBench {
   std::vector<engine::Sprite*> foams() const { return allShowing("vusko_move_tool_4_1.png"); }
   engine::SkeletonAnimation* water() const {
     engine::SkeletonAnimation* found = nullptr;
-    visit([&](engine::Node* node) {
+    forEachNode([&](engine::Node* node) {
       if (auto* skeleton = dynamic_cast<engine::SkeletonAnimation*>(node)) found = skeleton;
     });
     return found;
@@ -103,7 +109,7 @@ class DentistPlay : public JobBench {
   std::vector<engine::Sprite*> allShowing(const std::string& frame) const {
     engine::SpriteFrame* wanted = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
     std::vector<engine::Sprite*> found;
-    visit([&](engine::Node* node) {
+    forEachNode([&](engine::Node* node) {
       auto* sprite = dynamic_cast<engine::Sprite*>(node);
       if (sprite && wanted && sprite->isFrameDisplayed(wanted)) found.push_back(sprite);
     });

@@ -3,34 +3,31 @@
 // (update and draw).
 #include <benchmark/benchmark.h>
 
-#include <string>
-
 #include "JobBench.h"
+#include "common/Util.h"
 #include "engine/app/Director.h"
 #include "engine/render/SpriteFrameCache.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "games/GameFire.h"
 
 namespace {
 
-constexpr float kFrame = JobBench::kFrame;
+using bench::kFrame;
 
-class FirePlay : public JobBench {
+class FirePlay : public bench::JobBench {
  public:
   FirePlay() : JobBench(GAME_FIRE) {}
 
   // Opening, start tap, and the play up to the moment its four fires burn (slots 0 and 3
   // flared, with this seed) while the finger sprays the far lower fire.
   bool startBusy() {
-    engine::Director* director = engine::Director::getInstance();
-    director->runWithScene(GameFire::createScene());
+    engine::Director::getInstance()->runWithScene(GameFire::createScene());
     tick(0);
     advance(1.2f);
-    tap(engine::Vec2(512, 307));
+    tap(512, 307);
     advance(1.1f);
-    down(engine::Vec2(847, 219));
+    down(847, 219);
     advance(6.0f);
     return fires() == 4;
   }
@@ -38,7 +35,7 @@ class FirePlay : public JobBench {
   // Fires burning, or only those flared.
   int fires(bool flared = false) const {
     int n = 0;
-    visit([&](engine::Node* node) {
+    forEachNode([&](engine::Node* node) {
       auto* fire = dynamic_cast<engine::SkeletonAnimation*>(node);
       n += fire && (!flared || fire->getTag() == GameFire::FIRE_FLARED);
     });
@@ -47,7 +44,7 @@ class FirePlay : public JobBench {
   int drops() const {
     engine::SpriteFrame* water = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("water.png");
     int n = 0;
-    visit([&](engine::Node* node) {
+    forEachNode([&](engine::Node* node) {
       auto* sprite = dynamic_cast<engine::Sprite*>(node);
       n += sprite && sprite->isFrameDisplayed(water);
     });
