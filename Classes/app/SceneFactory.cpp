@@ -7,6 +7,7 @@
 #include "common/Util.h"
 #include "engine/scene/Scene.h"
 #include "games/GameFire.h"
+#include "games/GamePolice.h"
 #include "online/PrivacyPopupScene.h"
 
 namespace {
@@ -16,7 +17,7 @@ using SceneCreator = engine::Scene* (*)();
 // By E_GAME; a job's entry is its scene's createScene once that job is in the game.
 constexpr SceneCreator kGameScenes[] = {
     GameFire::createScene,  // GAME_FIRE
-    nullptr,  // GAME_POLICE
+    GamePolice::createScene,  // GAME_POLICE
     nullptr,  // GAME_DELIVERY
     nullptr,  // GAME_CARPENTER
     nullptr,  // GAME_PAINTER

@@ -9,6 +9,7 @@ namespace demo_assets {
 // Every part of the pack. A job or the story adds its Manifest*.cpp and one line here.
 std::vector<Entry> manifestCommon();
 std::vector<Entry> manifestFire();
+std::vector<Entry> manifestPolice();
 
 namespace {
 
@@ -16,6 +17,7 @@ using PartFn = std::vector<Entry> (*)();
 constexpr PartFn kParts[] = {
     manifestCommon,
     manifestFire,
+    manifestPolice,
 };
 
 std::string withoutExtension(const std::string& path) {
