@@ -262,7 +262,8 @@ void GamePolice::makeSnowBg() {
 // --- The play's start
 
 void GamePolice::gameBegin() {
-  engineSoundId = -1;
+  // engineSoundId is not reset here: a drive begun before this first tick keeps its
+  // sound's id, so the sound still stops with the car.
   schedulePlayTimer(kThiefSchedule, 2.0f, [this](float dt) { thiefSchedule(dt); });
   schedulePlayTimer(kCheckThief, 0.1f, [this](float dt) { checkThief(dt); });
   playEffect(gamePath + "narr_01.mp3", false);
