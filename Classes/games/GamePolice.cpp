@@ -70,9 +70,6 @@ constexpr FacePlace kFacePlaces[] = {
 
 constexpr int kCarAnimationTag = 0;
 constexpr int kRabbitPictureTag = 1;
-// Keys of the play's timers.
-const char* const kThiefSchedule = "thiefSchedule";
-const char* const kCheckThief = "checkThief";
 
 template <std::size_t N>
 bool contains(const int (&list)[N], int value) {

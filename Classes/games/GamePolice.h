@@ -54,6 +54,9 @@ class GamePolice : public GameScene, public engine::TableViewDataSource, public 
   static constexpr int kRows = 13;
   static constexpr int kTileCount = kCols * kRows;
   static constexpr int kCatchesToEnd = 8;
+  // The play's timers, by key.
+  static constexpr const char* kThiefSchedule = "thiefSchedule";
+  static constexpr const char* kCheckThief = "checkThief";
 
   // The car's direction, kept in its tag.
   enum Direction { DIR_LEFT = 1, DIR_UP = 2, DIR_DOWN = 3, DIR_RIGHT = 4 };
