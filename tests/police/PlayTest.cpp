@@ -52,18 +52,13 @@ class PlayTest : public PoliceTest {
   // The car put on the road beside a window, where its bottom, or 15 points over its top,
   // lies in the window: hit at the next check.
   static bool carInto(GamePolice* job, engine::Node* window) {
-    const engine::Rect box = window->getBoundingBox();
-    const float half = job->getCar()->getContentSize().height / 2;
-    const int col = static_cast<int>(window->getPositionX() / kTileW);
-    for (int row : {1, 6, 10}) {
-      const Vec2 at = centreOf(job, col, row);
-      if (box.containsPoint(Vec2(at.x, at.y - half)) || box.containsPoint(Vec2(at.x, at.y + half + 15))) {
-        putCar(job, col, row);
-        return true;
-      }
+    int col = 0, row = 0;
+    if (!roadBeside(job, window, col, row)) {
+      ADD_FAILURE() << "no road beside the window at " << window->getPositionX() << ", " << window->getPositionY();
+      return false;
     }
-    ADD_FAILURE() << "no road beside the window at " << window->getPositionX() << ", " << window->getPositionY();
-    return false;
+    putCar(job, col, row);
+    return true;
   }
   // A face picture of the player's own, which wins over the demo pack's.
   void writeWritable(const std::string& name, const std::string& content) {

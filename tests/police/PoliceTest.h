@@ -55,6 +55,22 @@ class PoliceTest : public engine_test::JobTest {
     job->getCar()->setPosition(centreOf(job, col, row));
   }
 
+  // The road tile beside a window from which the car hits it: its bottom's middle, or 15
+  // points over its top, in the window. False when there is none.
+  static bool roadBeside(GamePolice* job, const engine::Node* window, int& col, int& row) {
+    const engine::Rect box = window->getBoundingBox();
+    const float half = job->getCar()->getContentSize().height / 2;
+    col = static_cast<int>(window->getPositionX() / kTileW);
+    for (int r : {1, 6, 10}) {
+      const engine::Vec2 at = centreOf(job, col, r);
+      if (box.containsPoint(engine::Vec2(at.x, at.y - half)) || box.containsPoint(engine::Vec2(at.x, at.y + half + 15))) {
+        row = r;
+        return true;
+      }
+    }
+    return false;
+  }
+
   // A seed of rand() whose first draws, each taken modulo its range, fall in [lo, hi].
   struct Draw {
     int range, lo, hi;
