@@ -565,12 +565,7 @@ void GamePolice::makeGround() {
 }
 
 engine::Node* GamePolice::makeClipWindow(engine::Node* hole, const char* pictureFrame, int kind) {
-  auto* window = engine::TableView::create(this, clipSize);
-  window->setDirection(engine::ScrollView::Direction::VERTICAL);
-  window->setDelegate(this);
-  window->setTouchEnabled(false);
-  window->setIgnoreAnchorPointForPosition(false);
-  window->setAnchorPoint(Vec2(0.5f, 0.5f));
+  engine::TableView* window = jobkit::clipWindow(this, this, clipSize);
   window->setPosition(hole->getPositionX(), hole->getPositionY() + frameHeight(pictureFrame) / 2);
   window->setContentOffset(Vec2(0, -120), false);
   window->setTag(kind);
@@ -780,11 +775,7 @@ void GamePolice::menuResumeCallback(engine::Ref* sender) {
 }
 
 void GamePolice::holdWindows(bool hold) {
-  for (const engine::RefPtr<engine::Node>& window : catchable) {
-    engine::Node* cell = windowCell(window.get());
-    if (!cell) continue;
-    for (engine::Node* child : cell->getChildren()) hold ? child->pause() : child->resume();
-  }
+  for (const engine::RefPtr<engine::Node>& window : catchable) jobkit::holdChildren(windowCell(window.get()), hold);
 }
 
 // --- The clip windows' questions
