@@ -6,7 +6,10 @@
 #include "common/SceneTable.h"
 #include "common/Util.h"
 #include "engine/scene/Scene.h"
+#include "games/GameFarmer.h"
 #include "games/GameFire.h"
+#include "games/GameMechanic.h"
+#include "games/GamePainter.h"
 #include "games/GamePolice.h"
 #include "online/PrivacyPopupScene.h"
 
@@ -20,11 +23,11 @@ constexpr SceneCreator kGameScenes[] = {
     GamePolice::createScene,  // GAME_POLICE
     nullptr,  // GAME_DELIVERY
     nullptr,  // GAME_CARPENTER
-    nullptr,  // GAME_PAINTER
-    nullptr,  // GAME_FARMER
+    GamePainter::createScene,  // GAME_PAINTER
+    GameFarmer::createScene,  // GAME_FARMER
     nullptr,  // GAME_TEACHER
     nullptr,  // GAME_DENTIST
-    nullptr,  // GAME_MECHANIC
+    GameMechanic::createScene,  // GAME_MECHANIC
     nullptr,  // GAME_TRAIN
 };
 static_assert(std::size(kGameScenes) == GAME_TRAIN + 1, "one entry per job");

@@ -10,6 +10,9 @@ namespace demo_assets {
 std::vector<Entry> manifestCommon();
 std::vector<Entry> manifestFire();
 std::vector<Entry> manifestPolice();
+std::vector<Entry> manifestPainter();
+std::vector<Entry> manifestFarmer();
+std::vector<Entry> manifestMechanic();
 
 namespace {
 
@@ -18,6 +21,9 @@ constexpr PartFn kParts[] = {
     manifestCommon,
     manifestFire,
     manifestPolice,
+    manifestPainter,
+    manifestFarmer,
+    manifestMechanic,
 };
 
 std::string withoutExtension(const std::string& path) {
