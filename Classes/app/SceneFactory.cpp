@@ -6,6 +6,7 @@
 #include "common/SceneTable.h"
 #include "common/Util.h"
 #include "engine/scene/Scene.h"
+#include "games/GameDentist.h"
 #include "games/GameFarmer.h"
 #include "games/GameFire.h"
 #include "games/GameMechanic.h"
@@ -26,7 +27,7 @@ constexpr SceneCreator kGameScenes[] = {
     GamePainter::createScene,  // GAME_PAINTER
     GameFarmer::createScene,  // GAME_FARMER
     nullptr,  // GAME_TEACHER
-    nullptr,  // GAME_DENTIST
+    GameDentist::createScene,  // GAME_DENTIST
     GameMechanic::createScene,  // GAME_MECHANIC
     nullptr,  // GAME_TRAIN
 };

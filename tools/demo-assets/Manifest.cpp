@@ -10,6 +10,7 @@ namespace demo_assets {
 std::vector<Entry> manifestCommon();
 std::vector<Entry> manifestFire();
 std::vector<Entry> manifestPolice();
+std::vector<Entry> manifestDentist();
 std::vector<Entry> manifestPainter();
 std::vector<Entry> manifestFarmer();
 std::vector<Entry> manifestMechanic();
@@ -21,6 +22,7 @@ constexpr PartFn kParts[] = {
     manifestCommon,
     manifestFire,
     manifestPolice,
+    manifestDentist,
     manifestPainter,
     manifestFarmer,
     manifestMechanic,
