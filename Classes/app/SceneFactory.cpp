@@ -12,6 +12,7 @@
 #include "games/GameMechanic.h"
 #include "games/GamePainter.h"
 #include "games/GamePolice.h"
+#include "games/GameTeacher.h"
 #include "online/PrivacyPopupScene.h"
 
 namespace {
@@ -26,7 +27,7 @@ constexpr SceneCreator kGameScenes[] = {
     nullptr,  // GAME_CARPENTER
     GamePainter::createScene,  // GAME_PAINTER
     GameFarmer::createScene,  // GAME_FARMER
-    nullptr,  // GAME_TEACHER
+    GameTeacher::createScene,  // GAME_TEACHER
     GameDentist::createScene,  // GAME_DENTIST
     GameMechanic::createScene,  // GAME_MECHANIC
     nullptr,  // GAME_TRAIN
