@@ -97,9 +97,9 @@ TEST_F(WashingTest, TheHoseSpraysOnlyWhenAimedLowEnoughAndSurprisesOnce) {
   EXPECT_GT(drops().size(), 5u) << "a drop every 0.03 s";
   EXPECT_EQ(playing(car, 0), "1") << "sprayed again on a move, the car does not turn";
   touchMove(kHoseX - 100, kHoseY - 100 * std::tan(limit) - 2);
-  const size_t sprayed = drops().size();
-  advance(0.1f);
-  EXPECT_LE(drops().size(), sprayed) << "stopped";
+  // New drops start within 80 points left of the hose's pivot and fly 11 a frame.
+  advance(0.15f);
+  for (engine::Sprite* d : drops()) EXPECT_LT(d->getPositionX(), kHoseX - 80) << "a new drop: the spray goes on";
   EXPECT_TRUE(soundPlayingNow("snd_water.mp3"));
   touchUp(kHoseX - 100, 200);
   EXPECT_FALSE(soundPlayingNow("snd_water.mp3"));
@@ -142,7 +142,7 @@ TEST_F(WashingTest, EachFoamTakesFiftyOneHitsAndTheShineIsFullWithTheLast) {
   for (int k = 1; k < 31; ++k) {
     engine::Sprite* foam = game()->targetList()[k].get();
     // Those that overlap it may have had a few drops already.
-    while (foam->getTag() > 1149) landDrop(foam->getPosition());
+    for (int hit = 0; hit < 51 && foam->getTag() > 1149; ++hit) landDrop(foam->getPosition());
     EXPECT_EQ(shine()->getOpacity(), 255 * (k + 1) / 31) << k + 1 << " rinsed";
     EXPECT_EQ(ready(), k < 30);
   }
