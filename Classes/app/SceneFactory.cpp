@@ -6,9 +6,11 @@
 #include "common/SceneTable.h"
 #include "common/Util.h"
 #include "engine/scene/Scene.h"
+#include "games/GameDentist.h"
 #include "games/GameFarmer.h"
 #include "games/GameFire.h"
 #include "games/GameMechanic.h"
+#include "games/GamePainter.h"
 #include "online/PrivacyPopupScene.h"
 
 namespace {
@@ -21,10 +23,10 @@ constexpr SceneCreator kGameScenes[] = {
     nullptr,  // GAME_POLICE
     nullptr,  // GAME_DELIVERY
     nullptr,  // GAME_CARPENTER
-    nullptr,  // GAME_PAINTER
+    GamePainter::createScene,  // GAME_PAINTER
     GameFarmer::createScene,  // GAME_FARMER
     nullptr,  // GAME_TEACHER
-    nullptr,  // GAME_DENTIST
+    GameDentist::createScene,  // GAME_DENTIST
     GameMechanic::createScene,  // GAME_MECHANIC
     nullptr,  // GAME_TRAIN
 };

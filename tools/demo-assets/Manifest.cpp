@@ -9,6 +9,8 @@ namespace demo_assets {
 // Every part of the pack. A job or the story adds its Manifest*.cpp and one line here.
 std::vector<Entry> manifestCommon();
 std::vector<Entry> manifestFire();
+std::vector<Entry> manifestDentist();
+std::vector<Entry> manifestPainter();
 std::vector<Entry> manifestFarmer();
 std::vector<Entry> manifestMechanic();
 
@@ -18,6 +20,8 @@ using PartFn = std::vector<Entry> (*)();
 constexpr PartFn kParts[] = {
     manifestCommon,
     manifestFire,
+    manifestDentist,
+    manifestPainter,
     manifestFarmer,
     manifestMechanic,
 };
