@@ -17,7 +17,7 @@ namespace {
 using e2e::Rgba;
 using Events = std::vector<std::pair<double, std::string>>;
 
-constexpr double kPlaySeconds = 110;
+constexpr double kPlaySeconds = 90;
 constexpr int kH = 614;
 
 // Step 1, in design points: the lift button; where the beam hangs once it is down (x 391
@@ -43,7 +43,7 @@ constexpr double kLift = 0.7, kInspected = 2.2;
 constexpr double kWipe = 6.6, kBoltsFrom = 13.6;
 constexpr double kOil = 23.8;
 constexpr double kWheelsFrom = 31.0, kTyres = 34.0, kNuts = 38.0;
-constexpr double kSponge = 42.5, kHose = 46.5, kPerFoam = 1.3;
+constexpr double kSponge = 42.5, kHose = 46.5, kPerFoam = 0.8;
 
 std::string at(double x, double y) {
   char text[48];
@@ -116,16 +116,19 @@ Events playEvents() {
   for (const auto& place : foamPlaces()) sponge.push_back(place);
   stroke(events, kSponge, sponge);
   events.push_back({kHose - 0.2, "shot foamed"});
-  // Aimed above each foam by the water's fall on the way there.
+  // One finger on the hose from here on, aimed above each foam in turn by the water's fall
+  // on the way there, along the row and back. It is never lifted: a lifted finger on the
+  // ending would move on to the next job.
+  std::vector<std::pair<double, double>> places = foamPlaces();
+  for (int k = 30; k >= 0; --k) places.push_back(places[k]);
   t = kHose;
-  for (const auto& [x, y] : foamPlaces()) {
+  for (const auto& [x, y] : places) {
     const double frames = std::max(0.0, (kHoseX - 90 - x) / 11);
-    events.push_back({t, "down" + at(x, y + 0.1 * frames * (frames + 1))});
-    if (t == kHose) events.push_back({t + 0.6, "shot rinse"});
-    events.push_back({t += kPerFoam, "up" + at(x, y)});
-    t += 0.2;
+    events.push_back({t, (t == kHose ? "down" : "move") + at(x, y + 0.1 * frames * (frames + 1))});
+    t += kPerFoam;
   }
-  for (double s = t; s < kPlaySeconds; s += 1.0) events.push_back({s, "shot e" + std::to_string(static_cast<int>(s))});
+  events.push_back({kHose + 0.6, "shot rinse"});
+  for (int s = static_cast<int>(kHose) + 1; s < kPlaySeconds; ++s) events.push_back({s, "shot e" + std::to_string(s)});
   return events;
 }
 
