@@ -7,11 +7,7 @@ class OilTest : public MechanicTest {
  protected:
   void SetUp() override {
     MechanicTest::SetUp();
-    openAndStart();
-    liftUntilArrived();
-    ASSERT_TRUE(waitForStep(2));
-    wipeAndTighten();
-    ASSERT_TRUE(waitForStep(3));
+    playToStep(3);
     can = game()->skeleton();
     ASSERT_NE(can, nullptr);
   }

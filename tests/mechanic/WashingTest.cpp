@@ -7,8 +7,7 @@ class WashingTest : public MechanicTest {
  protected:
   void SetUp() override {
     MechanicTest::SetUp();
-    openAndStart();
-    playToWashing();
+    playToStep(5);
     car = game()->skeleton();
     ASSERT_NE(car, nullptr);
   }

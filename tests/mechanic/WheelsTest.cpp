@@ -7,25 +7,7 @@ class WheelsTest : public MechanicTest {
  protected:
   void SetUp() override {
     MechanicTest::SetUp();
-    openAndStart();
-    liftUntilArrived();
-    ASSERT_TRUE(waitForStep(2));
-    wipeAndTighten();
-    ASSERT_TRUE(waitForStep(3));
-    pourOil();
-    ASSERT_TRUE(waitForStep(4));
-  }
-  void wheelsOff() {
-    for (const auto& wheel : kWheels) {
-      tap(wheel[0], wheel[1]);
-      rest();
-    }
-    ASSERT_TRUE(waitFor([&] { return game()->currentMode() == 2 && ready(); }, 4));
-  }
-  void tyresOn() {
-    wheelsOff();
-    for (int k = 0; k < 2; ++k) dragTo({kSpares[k][0], kSpares[k][1]}, {kHubs[k][0], kHubs[k][1]});
-    ASSERT_TRUE(waitFor([&] { return game()->currentMode() == 3 && ready(); }, 4));
+    playToStep(4);
   }
   engine::Sprite* hub(int k) const { return game()->targetList()[k].get(); }
   engine::Sprite* spare(int k) const { return game()->movableList()[k].get(); }

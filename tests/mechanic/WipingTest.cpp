@@ -7,9 +7,7 @@ class WipingTest : public MechanicTest {
  protected:
   void SetUp() override {
     MechanicTest::SetUp();
-    openAndStart();
-    liftUntilArrived();
-    ASSERT_TRUE(waitForStep(2));
+    playToStep(2);
   }
   engine::Sprite* spot(int k) const { return game()->targetList()[k].get(); }
   std::vector<engine::SkeletonAnimation*> spanners() const { return findAll<engine::SkeletonAnimation>(); }
