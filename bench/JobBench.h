@@ -1,8 +1,7 @@
 #pragma once
-// What a job's bench stands on: a headless game on a manual clock with the demo pack, a
-// silent recording audio device, a fixed wall clock (so the job's draws repeat), the
-// shuffles started afresh and the menu's start-up record with the job chosen; and the
-// job's scene opened and its opening tapped, as a child starts a play.
+// A job's scene played headless for a bench: the demo pack, a fresh settings store in a
+// folder of its own, a silent recording audio device, a fixed wall clock (so the job's
+// draws repeat), the shuffles started again, and a manual clock ticked in 1/60 s frames.
 #include <stdlib.h>
 
 #include <ctime>
@@ -25,6 +24,7 @@
 #include "engine/render/AnimationCache.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
 namespace bench {
@@ -66,26 +66,35 @@ class JobBench {
   JobBench(const JobBench&) = delete;
   JobBench& operator=(const JobBench&) = delete;
 
-  void tick(float dt = kFrame) {
+  void tick(float dt) {
     _clock.advance(dt);
     engine::Director::getInstance()->tick(dt);
   }
   void advance(float seconds) {
     for (int i = 0, n = static_cast<int>(seconds / kFrame + 0.5f); i < n; ++i) tick(kFrame);
   }
+  // A tap at a design point: down and up between two frames.
+  void tap(float x, float y) {
+    down(x, y);
+    up(x, y);
+  }
+  void down(float x, float y) { engine::Director::getInstance()->handleTouchBegan(0, engine::Vec2(x, y)); }
+  void up(float x, float y) { engine::Director::getInstance()->handleTouchEnded(0, engine::Vec2(x, y)); }
 
-  // The scene on screen, its opening tapped once it takes taps, and the fade waited out.
-  void openAndStart(engine::Scene* scene, float fade = 1.1f) {
-    engine::Director* director = engine::Director::getInstance();
-    director->runWithScene(scene);
-    tick(0);
-    advance(1.2f);
-    director->handleTouchBegan(0, engine::Vec2(512, 307));
-    director->handleTouchEnded(0, engine::Vec2(512, 307));
-    advance(fade);
+  // Every node of the running scene, depth first.
+  template <typename F>
+  static void forEachNode(const F& f) {
+    visit(engine::Director::getInstance()->getRunningScene(), f);
   }
 
  private:
+  template <typename F>
+  static void visit(engine::Node* node, const F& f) {
+    if (!node) return;
+    f(node);
+    for (engine::Node* child : node->getChildren()) visit(child, f);
+  }
+
   std::string _writable;
   engine::ManualClock _clock;
 };

@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include "JobBench.h"
+#include "common/Util.h"
 #include "engine/app/Director.h"
 #include "engine/render/SpriteFrameCache.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "games/GameFire.h"
@@ -22,8 +22,12 @@ class FirePlay : public bench::JobBench {
   // Opening, start tap, and the play up to the moment its four fires burn (slots 0 and 3
   // flared, with this seed) while the finger sprays the far lower fire.
   bool startBusy() {
-    openAndStart(GameFire::createScene());
-    engine::Director::getInstance()->handleTouchBegan(0, engine::Vec2(847, 219));
+    engine::Director::getInstance()->runWithScene(GameFire::createScene());
+    tick(0);
+    advance(1.2f);
+    tap(512, 307);
+    advance(1.1f);
+    down(847, 219);
     advance(6.0f);
     return fires() == 4;
   }
@@ -31,7 +35,7 @@ class FirePlay : public bench::JobBench {
   // Fires burning, or only those flared.
   int fires(bool flared = false) const {
     int n = 0;
-    count(engine::Director::getInstance()->getRunningScene(), [&](engine::Node* node) {
+    forEachNode([&](engine::Node* node) {
       auto* fire = dynamic_cast<engine::SkeletonAnimation*>(node);
       n += fire && (!flared || fire->getTag() == GameFire::FIRE_FLARED);
     });
@@ -40,19 +44,11 @@ class FirePlay : public bench::JobBench {
   int drops() const {
     engine::SpriteFrame* water = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("water.png");
     int n = 0;
-    count(engine::Director::getInstance()->getRunningScene(), [&](engine::Node* node) {
+    forEachNode([&](engine::Node* node) {
       auto* sprite = dynamic_cast<engine::Sprite*>(node);
       n += sprite && sprite->isFrameDisplayed(water);
     });
     return n;
-  }
-
- private:
-  template <typename F>
-  static void count(engine::Node* node, const F& f) {
-    if (!node) return;
-    f(node);
-    for (engine::Node* child : node->getChildren()) count(child, f);
   }
 };
 

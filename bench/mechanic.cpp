@@ -3,8 +3,6 @@
 // frame (update and draw).
 #include <benchmark/benchmark.h>
 
-#include <vector>
-
 #include "JobBench.h"
 #include "engine/app/Director.h"
 #include "engine/scene/Scene.h"
@@ -22,8 +20,12 @@ class WashingPlay : public bench::JobBench {
   // washing); the car foamed by a sponge stroke through 31 places; then the hose held on
   // the car for 2 s, so the stream reaches the window's left edge.
   bool startBusy() {
-    openAndStart(GameMechanic::createScene(), 1.2f);
     engine::Director* director = engine::Director::getInstance();
+    director->runWithScene(GameMechanic::createScene());
+    tick(0);
+    advance(1.2f);
+    tap(512, 307);
+    advance(1.2f);
     GameMechanic* job = game();
     if (!job) return false;
     for (int step = 1; step < 5; ++step) {
@@ -32,26 +34,27 @@ class WashingPlay : public bench::JobBench {
     }
     if (job->currentStep() != 5) return false;
 
-    director->handleTouchBegan(0, engine::Vec2(900, 200));
+    down(900, 200);
     for (int row = 0; row < 4; ++row) {
       for (int col = 0; col < 8; ++col) {
         director->handleTouchMoved(0, engine::Vec2(410 + 40 * col, 460 - 40 * row));
         tick(kFrame);
       }
     }
-    director->handleTouchEnded(0, engine::Vec2(900, 200));
+    up(900, 200);
     advance(2.2f);
     if (job->currentMode() != 2) return false;
-    director->handleTouchBegan(0, engine::Vec2(450, 560));
+    down(450, 560);
     advance(2.0f);
     return true;
   }
 
-  GameMechanic* game() const {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    for (engine::Node* child : scene ? scene->getChildren() : std::vector<engine::Node*>())
-      if (auto* job = dynamic_cast<GameMechanic*>(child)) return job;
-    return nullptr;
+  static GameMechanic* game() {
+    GameMechanic* found = nullptr;
+    forEachNode([&](engine::Node* node) {
+      if (auto* job = dynamic_cast<GameMechanic*>(node)) found = job;
+    });
+    return found;
   }
 };
 

@@ -11,6 +11,7 @@
 #include "games/GameFire.h"
 #include "games/GameMechanic.h"
 #include "games/GamePainter.h"
+#include "games/GameTeacher.h"
 #include "online/PrivacyPopupScene.h"
 
 namespace {
@@ -25,7 +26,7 @@ constexpr SceneCreator kGameScenes[] = {
     nullptr,  // GAME_CARPENTER
     GamePainter::createScene,  // GAME_PAINTER
     GameFarmer::createScene,  // GAME_FARMER
-    nullptr,  // GAME_TEACHER
+    GameTeacher::createScene,  // GAME_TEACHER
     GameDentist::createScene,  // GAME_DENTIST
     GameMechanic::createScene,  // GAME_MECHANIC
     nullptr,  // GAME_TRAIN

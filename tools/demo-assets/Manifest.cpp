@@ -13,6 +13,7 @@ std::vector<Entry> manifestDentist();
 std::vector<Entry> manifestPainter();
 std::vector<Entry> manifestFarmer();
 std::vector<Entry> manifestMechanic();
+std::vector<Entry> manifestTeacher();
 
 namespace {
 
@@ -24,6 +25,7 @@ constexpr PartFn kParts[] = {
     manifestPainter,
     manifestFarmer,
     manifestMechanic,
+    manifestTeacher,
 };
 
 std::string withoutExtension(const std::string& path) {
