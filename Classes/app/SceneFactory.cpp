@@ -11,6 +11,7 @@
 #include "games/GameFire.h"
 #include "games/GameMechanic.h"
 #include "games/GamePainter.h"
+#include "games/GamePolice.h"
 #include "games/GameTeacher.h"
 #include "games/GameTrain.h"
 #include "online/PrivacyPopupScene.h"
@@ -22,7 +23,7 @@ using SceneCreator = engine::Scene* (*)();
 // By E_GAME; a job's entry is its scene's createScene once that job is in the game.
 constexpr SceneCreator kGameScenes[] = {
     GameFire::createScene,  // GAME_FIRE
-    nullptr,  // GAME_POLICE
+    GamePolice::createScene,  // GAME_POLICE
     nullptr,  // GAME_DELIVERY
     nullptr,  // GAME_CARPENTER
     GamePainter::createScene,  // GAME_PAINTER

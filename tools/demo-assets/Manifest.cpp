@@ -9,6 +9,7 @@ namespace demo_assets {
 // Every part of the pack. A job or the story adds its Manifest*.cpp and one line here.
 std::vector<Entry> manifestCommon();
 std::vector<Entry> manifestFire();
+std::vector<Entry> manifestPolice();
 std::vector<Entry> manifestDentist();
 std::vector<Entry> manifestPainter();
 std::vector<Entry> manifestFarmer();
@@ -22,6 +23,7 @@ using PartFn = std::vector<Entry> (*)();
 constexpr PartFn kParts[] = {
     manifestCommon,
     manifestFire,
+    manifestPolice,
     manifestDentist,
     manifestPainter,
     manifestFarmer,
