@@ -936,12 +936,13 @@ void StoryScene::leaveTapChars(engine::SkeletonAnimation* node) {
   }
 }
 
-void StoryScene::playReactionSound(engine::SkeletonAnimation* node) {
-  const engine::Dictionary* record = charRecord(node);
+void StoryScene::playEffectOf(const engine::Dictionary* record) {
   if (!hasKey(record, "effect") || !util().isBackSound) return;
   const std::string effect = textOf(record, "effect");
   engine::AudioEngine::play2d(effect.empty() ? "sound/snd_jump.mp3" : folderPrefix + effect + ".mp3", false, 1.0f);
 }
+
+void StoryScene::playReactionSound(engine::SkeletonAnimation* node) { playEffectOf(charRecord(node)); }
 
 bool StoryScene::playReaction(engine::SkeletonAnimation* node, const std::string& A, int mode, Site site) {
   node->setToSetupPose();
@@ -1150,10 +1151,7 @@ void StoryScene::myTouchBegan(const Vec2& p) {
     draggedNode = item;
     dragOrigin = item->getPosition();
     item->setScale(1.2f);
-    if (hasKey(record, "effect") && util().isBackSound) {
-      const std::string effect = textOf(record, "effect");
-      engine::AudioEngine::play2d(effect.empty() ? "sound/snd_jump.mp3" : folderPrefix + effect + ".mp3");
-    }
+    playEffectOf(record);
     touchedItem = int(i);
     dragIndex = intOf(record, "target") == -1 ? -1 : int(i);
     if (hasKey(record, "dragAction")) {

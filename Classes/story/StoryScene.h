@@ -204,6 +204,8 @@ class StoryScene : public engine::Layer, public engine::TableViewDataSource, pub
   bool characterTap(const engine::Vec2& e);
   bool dropItem(const engine::Vec2& e);
   void playFallbackSound();
+  // A record's "effect": the page's sound by that name, or the default one for an empty name.
+  void playEffectOf(const engine::Dictionary* record);
   void showTapEffect(const engine::Vec2& at);
 
   bool built = false;
