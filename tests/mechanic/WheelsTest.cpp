@@ -70,7 +70,7 @@ TEST_F(WheelsTest, OnlySmallTurnsTheNegativeWayCount) {
   };
   const Case cases[] = {
       {45, 99, -99},      // just under the limit
-      {45, 100.2f, 0},    // a jump of 100 or more
+      {45, 100, 0},       // a jump of 100 or more
       {45, -5, 0},        // the wrong way
       {350, 20, 0},       // across the seam of the angle (the finger right of the hub)
       {90, 10, -10},
