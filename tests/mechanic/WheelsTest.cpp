@@ -42,7 +42,8 @@ TEST_F(WheelsTest, ATyreFitsItsOwnHubOnlyAndGoesBackToTheRackWhenDroppedElsewher
   EXPECT_TRUE(played("snd_tire2.mp3"));
   EXPECT_FALSE(isShown(spare(0)));
   for (int i = 1; i <= 10; ++i) {
-    touchMove(kSpares[0][0] + (kHubs[1][0] - kSpares[0][0]) * i / 10, kSpares[0][1] + (kHubs[1][1] - kSpares[0][1]) * i / 10);
+    touchMove(kSpares[0][0] + (kHubs[1][0] - kSpares[0][0]) * i / 10,
+              kSpares[0][1] + (kHubs[1][1] - kSpares[0][1]) * i / 10);
     tick();
   }
   EXPECT_EQ(hub(1)->getTag(), 0) << "the other hub";
