@@ -6,12 +6,15 @@
 #include "common/SceneTable.h"
 #include "common/Util.h"
 #include "engine/scene/Scene.h"
+#include "games/GameCarpenter.h"
 #include "games/GameDentist.h"
 #include "games/GameFarmer.h"
 #include "games/GameFire.h"
 #include "games/GameMechanic.h"
 #include "games/GamePainter.h"
+#include "games/GamePolice.h"
 #include "games/GameTeacher.h"
+#include "games/GameTrain.h"
 #include "online/PrivacyPopupScene.h"
 
 namespace {
@@ -21,15 +24,15 @@ using SceneCreator = engine::Scene* (*)();
 // By E_GAME; a job's entry is its scene's createScene once that job is in the game.
 constexpr SceneCreator kGameScenes[] = {
     GameFire::createScene,  // GAME_FIRE
-    nullptr,  // GAME_POLICE
+    GamePolice::createScene,  // GAME_POLICE
     nullptr,  // GAME_DELIVERY
-    nullptr,  // GAME_CARPENTER
+    GameCarpenter::createScene,  // GAME_CARPENTER
     GamePainter::createScene,  // GAME_PAINTER
     GameFarmer::createScene,  // GAME_FARMER
     GameTeacher::createScene,  // GAME_TEACHER
     GameDentist::createScene,  // GAME_DENTIST
     GameMechanic::createScene,  // GAME_MECHANIC
-    nullptr,  // GAME_TRAIN
+    GameTrain::createScene,  // GAME_TRAIN
 };
 static_assert(std::size(kGameScenes) == GAME_TRAIN + 1, "one entry per job");
 

@@ -9,11 +9,14 @@ namespace demo_assets {
 // Every part of the pack. A job or the story adds its Manifest*.cpp and one line here.
 std::vector<Entry> manifestCommon();
 std::vector<Entry> manifestFire();
+std::vector<Entry> manifestPolice();
 std::vector<Entry> manifestDentist();
 std::vector<Entry> manifestPainter();
+std::vector<Entry> manifestCarpenter();
 std::vector<Entry> manifestFarmer();
 std::vector<Entry> manifestMechanic();
 std::vector<Entry> manifestTeacher();
+std::vector<Entry> manifestTrain();
 
 namespace {
 
@@ -21,11 +24,14 @@ using PartFn = std::vector<Entry> (*)();
 constexpr PartFn kParts[] = {
     manifestCommon,
     manifestFire,
+    manifestPolice,
     manifestDentist,
     manifestPainter,
+    manifestCarpenter,
     manifestFarmer,
     manifestMechanic,
     manifestTeacher,
+    manifestTrain,
 };
 
 std::string withoutExtension(const std::string& path) {
