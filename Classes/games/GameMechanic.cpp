@@ -371,7 +371,8 @@ void GameMechanic::makeWiping() {
   mode = 0;
   clearTargets();
   for (int k = 0; k < kDirtSpots; ++k)
-    targets.emplace_back(addFrame(numbered("2_1_%d.png", k + 1).c_str(), kSpotPlaces[k].x, kSpotPlaces[k].y, kSpotFresh));
+    targets.emplace_back(
+        addFrame(numbered("2_1_%d.png", k + 1).c_str(), kSpotPlaces[k].x, kSpotPlaces[k].y, kSpotFresh));
   addFrame("2_2_1.png", 94, 541, kRestingClothTag);
   addFrame("2_2_2.png", 0, winSize.height, kClothInHandTag)->setVisible(false);
 }
@@ -1053,7 +1054,8 @@ void GameMechanic::foamRinsed() {
   sparkle->runAction(engine::Sequence::create(
       engine::Animate::create(jobkit::frameAnimation({"5_4_1.png", "5_4_2.png"}, 0.5f, 3)),
       engine::RemoveSelf::create(), nullptr));
-  if (shine) shine->runAction(engine::Sequence::create(engine::FadeOut::create(2), engine::RemoveSelf::create(), nullptr));
+  if (shine)
+    shine->runAction(engine::Sequence::create(engine::FadeOut::create(2), engine::RemoveSelf::create(), nullptr));
   sendLater(3, 56);
 }
 

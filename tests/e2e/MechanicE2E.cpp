@@ -51,10 +51,12 @@ std::string at(double x, double y) {
   return text;
 }
 
-// The finger down at `from`, moved through the points a frame or so apart, then up.
+// The finger down on the first point, moved through the rest about a frame apart, then
+// lifted; gives when the next touch may come.
 double stroke(Events& events, double t, const std::vector<std::pair<double, double>>& points) {
   events.push_back({t, "down" + at(points[0].first, points[0].second)});
-  for (std::size_t i = 1; i < points.size(); ++i) events.push_back({t += 0.02, "move" + at(points[i].first, points[i].second)});
+  for (std::size_t i = 1; i < points.size(); ++i)
+    events.push_back({t += 0.02, "move" + at(points[i].first, points[i].second)});
   events.push_back({t += 0.02, "up" + at(points.back().first, points.back().second)});
   return t + 0.2;
 }
@@ -140,7 +142,8 @@ class MechanicE2E : public ::testing::Test {
 
   static Rgba px(const engine::Image& image, int x, int y) { return e2e::designPixel(image, x, y); }
   static bool near(const Rgba& a, const Rgba& b, int tolerance = 8) { return e2e::nearColour(a, b, tolerance); }
-  static bool showsPicture(const engine::Image& frame, const engine::Image& picture, const std::vector<std::pair<int, int>>& probes) {
+  static bool showsPicture(const engine::Image& frame, const engine::Image& picture,
+                           const std::vector<std::pair<int, int>>& probes) {
     for (const auto& [x, y] : probes)
       if (!near(px(frame, x, y), px(picture, x, y))) return false;
     return true;
@@ -175,7 +178,8 @@ TEST_F(MechanicE2E, FromTheNinthJobButtonThroughTheFiveStepsToTheEnding) {
 
   // Each step on its own picture, seen in a corner nothing covers.
   const std::vector<std::pair<int, int>> corner = {{20, 300}, {1004, 300}};
-  const char* steps[][2] = {{"wiping", "2_bg.jpg"}, {"oil", "3_bg.jpg"}, {"wheels", "4_bg.jpg"}, {"washing", "5_bg.jpg"}};
+  const char* steps[][2] = {
+      {"wiping", "2_bg.jpg"}, {"oil", "3_bg.jpg"}, {"wheels", "4_bg.jpg"}, {"washing", "5_bg.jpg"}};
   for (const auto& [shot, picture] : steps)
     EXPECT_TRUE(showsPicture(run.shot(shot), e2e::jobPicture(GAME_MECHANIC, picture), corner)) << shot;
 

@@ -122,6 +122,18 @@ TEST_F(WashingTest, TheHoseSpraysOnlyWhenAimedLowEnoughAndSurprisesOnce) {
   EXPECT_LT(drops().size(), 150u);
   touchUp(500, 450);
   EXPECT_EQ(playing(car, 0), "1");
+
+  // The drops still in the air stand still while the pause panel is open.
+  ASSERT_FALSE(drops().empty());
+  engine::Sprite* flying = drops().back();
+  rest();
+  tap(kPauseButtonX, kPauseButtonY);
+  const engine::Vec2 heldAt = flying->getPosition();
+  advance(0.2f);
+  EXPECT_EQ(flying->getPosition(), heldAt);
+  tap(kPanelCancelX, kPanelButtonY);
+  tick();
+  EXPECT_NE(flying->getPosition(), heldAt);
 }
 
 TEST_F(WashingTest, EachFoamTakesFiftyOneHitsAndTheShineIsFullWithTheLast) {

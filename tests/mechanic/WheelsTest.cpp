@@ -42,7 +42,8 @@ TEST_F(WheelsTest, ATyreFitsItsOwnHubOnlyAndGoesBackToTheRackWhenDroppedElsewher
   EXPECT_TRUE(played("snd_tire2.mp3"));
   EXPECT_FALSE(isShown(spare(0)));
   for (int i = 1; i <= 10; ++i) {
-    touchMove(kSpares[0][0] + (kHubs[1][0] - kSpares[0][0]) * i / 10, kSpares[0][1] + (kHubs[1][1] - kSpares[0][1]) * i / 10);
+    touchMove(kSpares[0][0] + (kHubs[1][0] - kSpares[0][0]) * i / 10,
+              kSpares[0][1] + (kHubs[1][1] - kSpares[0][1]) * i / 10);
     tick();
   }
   EXPECT_EQ(hub(1)->getTag(), 0) << "the other hub";
@@ -70,7 +71,7 @@ TEST_F(WheelsTest, OnlySmallTurnsTheNegativeWayCount) {
   };
   const Case cases[] = {
       {45, 99, -99},      // just under the limit
-      {45, 100.2f, 0},    // a jump of 100 or more
+      {45, 100, 0},       // a jump of 100 or more
       {45, -5, 0},        // the wrong way
       {350, 20, 0},       // across the seam of the angle (the finger right of the hub)
       {90, 10, -10},
