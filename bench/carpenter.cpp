@@ -15,11 +15,7 @@ using bench::kFrame;
 
 // The opening tapped, the saw and the hammer worked through, and the painting step up.
 bool reachPainting(bench::JobBench& play) {
-  engine::Director::getInstance()->runWithScene(GameCarpenter::createScene());
-  play.tick(0);
-  play.advance(1.2f);
-  play.tap(512, 307);
-  play.advance(1.2f);
+  play.startPlay(GameCarpenter::createScene());
   for (int k = 0; k < GameCarpenter::kSawStrokes; ++k) {
     play.tap(k % 2 ? 700 : 300, 300);
     play.advance(0.2f);

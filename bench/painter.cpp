@@ -16,11 +16,7 @@ using bench::kFrame;
 void BM_PainterPaintingFrame(benchmark::State& state) {
   bench::JobBench play(GAME_PAINTER);
   engine::Director* director = engine::Director::getInstance();
-  director->runWithScene(GamePainter::createScene());
-  play.tick(0);
-  play.advance(1.2f);
-  play.tap(512, 307);
-  play.advance(1.2f);
+  play.startPlay(GamePainter::createScene());
   engine::Vec2 finger(160, 310);
   play.down(finger.x, finger.y);
   play.tick(kFrame);
