@@ -33,12 +33,6 @@ constexpr int kRewardProbe[2] = {400, 150};
 
 using e2e::Rgba;
 
-std::string shotName(double t) {
-  char name[32];
-  std::snprintf(name, sizeof name, "p%05d", static_cast<int>(t * 10 + 0.5));
-  return name;
-}
-
 std::vector<std::pair<double, std::string>> playEvents() {
   std::vector<std::pair<double, std::string>> events = {
       {0.6, "shot yard"},
@@ -50,7 +44,7 @@ std::vector<std::pair<double, std::string>> playEvents() {
     events.push_back({t, "down" + at});
     events.push_back({t + kHold, "up" + at});
   }
-  for (double t = kFingerFrom; t < kPlaySeconds; t += kShotEvery) events.push_back({t, "shot " + shotName(t)});
+  for (double t = kFingerFrom; t < kPlaySeconds; t += kShotEvery) events.push_back({t, "shot " + e2e::shotName(t)});
   return events;
 }
 
@@ -73,14 +67,6 @@ class FireE2E : public ::testing::Test {
     for (int dy = -60; dy <= 60; dy += 10) changed += !near(at(a, x, y + dy), at(b, x, y + dy));
     return changed >= 8;
   }
-  static bool showsPicture(const engine::Image& frame, const engine::Image& picture) {
-    // Clear of the face, the text, the row of cards and the home button.
-    const int probes[][2] = {{200, 250}, {512, 300}, {980, 300}, {300, 560}};
-    for (const auto& p : probes)
-      if (!near(at(frame, p[0], p[1]), at(picture, p[0], p[1]))) return false;
-    return true;
-  }
-
   e2e::JobRun run{0};  // the firefighter
 };
 
@@ -107,10 +93,10 @@ TEST_F(FireE2E, FromTheFirstJobButtonThroughTenRescuesToTheEnding) {
   // A card over its light in the middle, some time in the play; the ending at its close.
   std::string reward, ending;
   for (double t = kFingerFrom; t < kPlaySeconds; t += kShotEvery) {
-    const std::string name = shotName(t);
+    const std::string name = e2e::shotName(t);
     if (!hasShot(name)) continue;
     engine::Image frame = shot(name);
-    if (ending.empty() && showsPicture(frame, edPicture)) ending = name;
+    if (ending.empty() && e2e::showsPicture(frame, edPicture)) ending = name;
     if (reward.empty() && ending.empty() &&
         !near(at(frame, kRewardProbe[0], kRewardProbe[1]), at(yard, kRewardProbe[0], kRewardProbe[1]), 24))
       reward = name;

@@ -28,18 +28,12 @@ constexpr int kRewardProbe[2] = {560, 440};
 
 using e2e::Rgba;
 
-std::string shotName(double t) {
-  char name[32];
-  std::snprintf(name, sizeof name, "p%05d", static_cast<int>(t * 10 + 0.5));
-  return name;
-}
-
 std::vector<std::pair<double, std::string>> playEvents() {
   std::vector<std::pair<double, std::string>> events = {{0.6, "shot town"}, {2.0, "shot driving"}};
   int leg = 0;
   for (double t = 1.0; t < kPlaySeconds - 10; t += kLegSeconds, leg = (leg + 1) % 8)
     events.push_back({t, "tap " + std::to_string(kPatrol[leg][0]) + " " + std::to_string(kPatrol[leg][1])});
-  for (double t = 2.5; t < kPlaySeconds; t += kShotEvery) events.push_back({t, "shot " + shotName(t)});
+  for (double t = 2.5; t < kPlaySeconds; t += kShotEvery) events.push_back({t, "shot " + e2e::shotName(t)});
   return events;
 }
 
@@ -53,14 +47,6 @@ class PoliceE2E : public ::testing::Test {
 
   static Rgba at(const engine::Image& image, int x, int y) { return e2e::designPixel(image, x, y); }
   static bool near(const Rgba& a, const Rgba& b, int tolerance = 8) { return e2e::nearColour(a, b, tolerance); }
-  static bool showsPicture(const engine::Image& frame, const engine::Image& picture) {
-    // Clear of the face, the text, the row of cards and the home button.
-    const int probes[][2] = {{200, 250}, {512, 300}, {980, 300}, {300, 560}};
-    for (const auto& p : probes)
-      if (!near(at(frame, p[0], p[1]), at(picture, p[0], p[1]))) return false;
-    return true;
-  }
-
   e2e::JobRun run{1};  // the police officer
 };
 
@@ -72,10 +58,10 @@ TEST_F(PoliceE2E, FromTheSecondJobButtonThroughEightCatchesToTheEnding) {
 
   engine::Image opening = shot("opening");
   ASSERT_EQ(opening.getWidth(), 1024);
-  EXPECT_TRUE(showsPicture(opening, opPicture)) << "the opening picture";
+  EXPECT_TRUE(e2e::showsPicture(opening, opPicture)) << "the opening picture";
 
   engine::Image town = shot("town");
-  EXPECT_FALSE(showsPicture(town, opPicture)) << "the town in place of the opening";
+  EXPECT_FALSE(e2e::showsPicture(town, opPicture)) << "the town in place of the opening";
   engine::Image driving = shot("driving");
   EXPECT_FALSE(near(at(town, kCarStart[0], kCarStart[1]), at(driving, kCarStart[0], kCarStart[1])))
       << "the car drove off its start";
@@ -83,10 +69,10 @@ TEST_F(PoliceE2E, FromTheSecondJobButtonThroughEightCatchesToTheEnding) {
   // A card over its light some time in the play; the ending at its close.
   std::string reward, ending;
   for (double t = 2.5; t < kPlaySeconds; t += kShotEvery) {
-    const std::string name = shotName(t);
+    const std::string name = e2e::shotName(t);
     if (!run.hasShot(name)) continue;
     engine::Image frame = shot(name);
-    if (ending.empty() && showsPicture(frame, edPicture)) ending = name;
+    if (ending.empty() && e2e::showsPicture(frame, edPicture)) ending = name;
     if (reward.empty() && ending.empty() &&
         !near(at(frame, kRewardProbe[0], kRewardProbe[1]), at(town, kRewardProbe[0], kRewardProbe[1]), 24))
       reward = name;
