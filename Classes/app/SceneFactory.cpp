@@ -6,6 +6,7 @@
 #include "common/SceneTable.h"
 #include "common/Util.h"
 #include "engine/scene/Scene.h"
+#include "games/GameCarpenter.h"
 #include "games/GameDentist.h"
 #include "games/GameFarmer.h"
 #include "games/GameFire.h"
@@ -13,6 +14,7 @@
 #include "games/GamePainter.h"
 #include "games/GamePolice.h"
 #include "games/GameTeacher.h"
+#include "games/GameTrain.h"
 #include "online/PrivacyPopupScene.h"
 
 namespace {
@@ -24,13 +26,13 @@ constexpr SceneCreator kGameScenes[] = {
     GameFire::createScene,  // GAME_FIRE
     GamePolice::createScene,  // GAME_POLICE
     nullptr,  // GAME_DELIVERY
-    nullptr,  // GAME_CARPENTER
+    GameCarpenter::createScene,  // GAME_CARPENTER
     GamePainter::createScene,  // GAME_PAINTER
     GameFarmer::createScene,  // GAME_FARMER
     GameTeacher::createScene,  // GAME_TEACHER
     GameDentist::createScene,  // GAME_DENTIST
     GameMechanic::createScene,  // GAME_MECHANIC
-    nullptr,  // GAME_TRAIN
+    GameTrain::createScene,  // GAME_TRAIN
 };
 static_assert(std::size(kGameScenes) == GAME_TRAIN + 1, "one entry per job");
 

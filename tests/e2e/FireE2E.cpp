@@ -32,6 +32,7 @@ constexpr int kWindowProbes[4][2] = {{612, 441}, {940, 441}, {612, 180}, {940, 1
 constexpr int kRewardProbe[2] = {400, 150};
 
 using e2e::Rgba;
+using e2e::shotName;
 
 std::vector<std::pair<double, std::string>> playEvents() {
   std::vector<std::pair<double, std::string>> events = {
@@ -44,7 +45,7 @@ std::vector<std::pair<double, std::string>> playEvents() {
     events.push_back({t, "down" + at});
     events.push_back({t + kHold, "up" + at});
   }
-  for (double t = kFingerFrom; t < kPlaySeconds; t += kShotEvery) events.push_back({t, "shot " + e2e::shotName(t)});
+  for (double t = kFingerFrom; t < kPlaySeconds; t += kShotEvery) events.push_back({t, "shot " + shotName(t)});
   return events;
 }
 
@@ -93,7 +94,7 @@ TEST_F(FireE2E, FromTheFirstJobButtonThroughTenRescuesToTheEnding) {
   // A card over its light in the middle, some time in the play; the ending at its close.
   std::string reward, ending;
   for (double t = kFingerFrom; t < kPlaySeconds; t += kShotEvery) {
-    const std::string name = e2e::shotName(t);
+    const std::string name = shotName(t);
     if (!hasShot(name)) continue;
     engine::Image frame = shot(name);
     if (ending.empty() && e2e::showsPicture(frame, edPicture)) ending = name;

@@ -110,6 +110,12 @@ RunResult runHeadless(const RunFolder& folder, const std::string& serviceAddress
   return runJobsgame(arguments, folder.root() / "output.txt", limitSeconds);
 }
 
+std::string shotName(double t) {
+  char name[32];
+  std::snprintf(name, sizeof name, "p%05d", static_cast<int>(t * 10 + 0.5));
+  return name;
+}
+
 std::string scriptFrom(std::vector<std::pair<double, std::string>> events) {
   std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::ostringstream script;
@@ -201,12 +207,6 @@ RunResult JobRun::play(std::vector<std::pair<double, std::string>> events, doubl
   events.push_back({kStartTap, "tap 512 307"});
   return runHeadless(_folder, serviceAddress(_service), kPlayStart + playSeconds, scriptFrom(std::move(events)),
                      limitSeconds);
-}
-
-std::string shotName(double seconds) {
-  char name[32];
-  std::snprintf(name, sizeof name, "p%05d", static_cast<int>(seconds * 10 + 0.5));
-  return name;
 }
 
 bool showsPicture(const engine::Image& frame, const engine::Image& picture) {

@@ -61,6 +61,8 @@ RunResult runHeadless(const RunFolder& folder, const std::string& serviceAddress
 
 // An input script from events in any order (the runner wants them in time order).
 std::string scriptFrom(std::vector<std::pair<double, std::string>> events);
+// The name of a shot taken t seconds into a play, in tenths: "p00125" at 12.5 s.
+std::string shotName(double t);
 
 // The demo service in this scenario, on a free port, at a fixed server time.
 bool startService(demo::DemoService& service, const std::string& scenario);
@@ -126,8 +128,6 @@ inline Rgba designPixel(const engine::Image& image, int x, int y) {
 bool nearColour(const Rgba& a, const Rgba& b, int tolerance);  // red, green and blue
 bool nearPixel(const Rgba& a, const Rgba& b, int tolerance);   // and alpha
 
-// A screenshot's name by its time: "p" and the tenths of a second in five digits.
-std::string shotName(double seconds);
 // A job's cover picture (opening or ending) fills the frame: the two agree at points clear
 // of the face, the text, the row of cards and the home button.
 bool showsPicture(const engine::Image& frame, const engine::Image& picture);

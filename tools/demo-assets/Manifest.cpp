@@ -12,9 +12,11 @@ std::vector<Entry> manifestFire();
 std::vector<Entry> manifestPolice();
 std::vector<Entry> manifestDentist();
 std::vector<Entry> manifestPainter();
+std::vector<Entry> manifestCarpenter();
 std::vector<Entry> manifestFarmer();
 std::vector<Entry> manifestMechanic();
 std::vector<Entry> manifestTeacher();
+std::vector<Entry> manifestTrain();
 
 namespace {
 
@@ -25,9 +27,11 @@ constexpr PartFn kParts[] = {
     manifestPolice,
     manifestDentist,
     manifestPainter,
+    manifestCarpenter,
     manifestFarmer,
     manifestMechanic,
     manifestTeacher,
+    manifestTrain,
 };
 
 std::string withoutExtension(const std::string& path) {
