@@ -68,14 +68,6 @@ class FireE2E : public ::testing::Test {
     for (int dy = -60; dy <= 60; dy += 10) changed += !near(at(a, x, y + dy), at(b, x, y + dy));
     return changed >= 8;
   }
-  static bool showsPicture(const engine::Image& frame, const engine::Image& picture) {
-    // Clear of the face, the text, the row of cards and the home button.
-    const int probes[][2] = {{200, 250}, {512, 300}, {980, 300}, {300, 560}};
-    for (const auto& p : probes)
-      if (!near(at(frame, p[0], p[1]), at(picture, p[0], p[1]))) return false;
-    return true;
-  }
-
   e2e::JobRun run{0};  // the firefighter
 };
 
@@ -105,7 +97,7 @@ TEST_F(FireE2E, FromTheFirstJobButtonThroughTenRescuesToTheEnding) {
     const std::string name = shotName(t);
     if (!hasShot(name)) continue;
     engine::Image frame = shot(name);
-    if (ending.empty() && showsPicture(frame, edPicture)) ending = name;
+    if (ending.empty() && e2e::showsPicture(frame, edPicture)) ending = name;
     if (reward.empty() && ending.empty() &&
         !near(at(frame, kRewardProbe[0], kRewardProbe[1]), at(yard, kRewardProbe[0], kRewardProbe[1]), 24))
       reward = name;

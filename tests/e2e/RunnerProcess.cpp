@@ -209,4 +209,11 @@ RunResult JobRun::play(std::vector<std::pair<double, std::string>> events, doubl
                      limitSeconds);
 }
 
+bool showsPicture(const engine::Image& frame, const engine::Image& picture) {
+  const int probes[][2] = {{200, 250}, {512, 300}, {980, 300}, {300, 560}};
+  for (const auto& p : probes)
+    if (!nearColour(designPixel(frame, p[0], p[1]), designPixel(picture, p[0], p[1]), 8)) return false;
+  return true;
+}
+
 }  // namespace e2e

@@ -128,4 +128,8 @@ inline Rgba designPixel(const engine::Image& image, int x, int y) {
 bool nearColour(const Rgba& a, const Rgba& b, int tolerance);  // red, green and blue
 bool nearPixel(const Rgba& a, const Rgba& b, int tolerance);   // and alpha
 
+// A job's cover picture (opening or ending) fills the frame: the two agree at points clear
+// of the face, the text, the row of cards and the home button.
+bool showsPicture(const engine::Image& frame, const engine::Image& picture);
+
 }  // namespace e2e
