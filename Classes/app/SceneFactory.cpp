@@ -6,6 +6,7 @@
 #include "common/SceneTable.h"
 #include "common/Util.h"
 #include "engine/scene/Scene.h"
+#include "games/GameDelivery.h"
 #include "games/GameFire.h"
 #include "online/PrivacyPopupScene.h"
 
@@ -17,7 +18,7 @@ using SceneCreator = engine::Scene* (*)();
 constexpr SceneCreator kGameScenes[] = {
     GameFire::createScene,  // GAME_FIRE
     nullptr,  // GAME_POLICE
-    nullptr,  // GAME_DELIVERY
+    GameDelivery::createScene,  // GAME_DELIVERY
     nullptr,  // GAME_CARPENTER
     nullptr,  // GAME_PAINTER
     nullptr,  // GAME_FARMER

@@ -9,6 +9,7 @@ namespace demo_assets {
 // Every part of the pack. A job or the story adds its Manifest*.cpp and one line here.
 std::vector<Entry> manifestCommon();
 std::vector<Entry> manifestFire();
+std::vector<Entry> manifestDelivery();
 
 namespace {
 
@@ -16,6 +17,7 @@ using PartFn = std::vector<Entry> (*)();
 constexpr PartFn kParts[] = {
     manifestCommon,
     manifestFire,
+    manifestDelivery,
 };
 
 std::string withoutExtension(const std::string& path) {

@@ -87,6 +87,7 @@ constexpr SoundRow kSounds[] = {
     {"sound/game_base_3.mp3", 0.3f},
     {"sound/game_base_4.mp3", 0.3f},
     {"sound/game_base_5.mp3", 0.3f},
+    {"sound/game_base_6.mp3", 0.3f},
     {"sound/game_intro.mp3", 2.0f},
     {"sound/play0.mp3", 2.0f},
     {"sound/end.mp3", 2.0f},
