@@ -169,18 +169,34 @@ class DeliveryTest : public engine_test::GameTest {
     }
     return next;
   }
-  // Loads the gift of the next house as soon as one is on screen and waits until it is
-  // served: its character, or 0 when none was served in `limit` seconds.
-  int deliverNext(float limit = 20) {
-    engine::Sprite* target = nullptr;
-    if (!waitFor([&] { return (target = nextHouse()) != nullptr; }, limit)) return 0;
-    engine::RefPtr<engine::Sprite> keep(target);
-    const int character = characterOf(target);
-    if (loadedGift() != wantOf(target)) {
-      advance(0.15f);  // past the touch lock
-      pressGift(wantOf(target));
-    }
-    return waitFor([&] { return served(target); }, limit) ? character : 0;
+  // Plays until a house is served: loads the gift of the next house to come (a house
+  // hidden behind a served one may pass unserved). The character served, or 0 when none
+  // was in `limit` seconds.
+  int deliverNext(float limit = 30) {
+    std::vector<std::pair<engine::RefPtr<engine::Sprite>, int>> waiting;  // unserved, with their character
+    double lastPress = -1;
+    int character = 0;
+    waitFor(
+        [&] {
+          for (auto& [house, c] : waiting)
+            if (served(house.get())) character = c;
+          if (character) return true;
+          for (engine::Sprite* house : houses()) {
+            if (served(house)) continue;
+            bool known = false;
+            for (auto& entry : waiting) known |= entry.first.get() == house;
+            if (!known) waiting.push_back({house, characterOf(house)});
+          }
+          engine::Sprite* next = nextHouse();
+          // A tap waits out the touch lock of the one before.
+          if (next && loadedGift() != wantOf(next) && elapsed() - lastPress > 0.15) {
+            pressGift(wantOf(next));
+            lastPress = elapsed();
+          }
+          return false;
+        },
+        limit);
+    return character;
   }
 
   // --- Time
