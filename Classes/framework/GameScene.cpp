@@ -165,6 +165,7 @@ bool GameScene::init() {
   frames().addSpriteFramesWithFile("data_game.plist", "data_game.png");
 
   itemSlotLayer = engine::Layer::create();
+  itemSlotLayer->setName(kSlotRowName);
   addChild(itemSlotLayer, 12);
   for (int i = 0; i < itemSlotCount; ++i) {
     engine::Sprite* slot = engine::Sprite::createWithSpriteFrameName("item_slot.png");
@@ -468,7 +469,7 @@ void GameScene::setItemAnimation(engine::Node* node, int itemId) {
   earned->setPosition(item->getPosition());
   earned->setScale(item->getScaleX(), item->getScaleY());
   earnedItemIds[n] = itemId;
-  itemSlotLayer->addChild(earned, 1, 10 + n);
+  itemSlotLayer->addChild(earned, 1, kEarnedItemTag + n);
   earned->runAction(engine::Spawn::create(
       engine::EaseExponentialIn::create(engine::ScaleTo::create(1.0f, itemScales().slot)),
       engine::Sequence::create(engine::EaseExponentialIn::create(engine::MoveTo::create(1.0f, slot->getPosition())),
@@ -509,6 +510,7 @@ void GameScene::initEndingScene() {
   pauseMenu->setEnabled(false);
 
   endingLayer = blackLayer();
+  endingLayer->setName(kEndingName);
   addChild(endingLayer, 99);
   const Vec2 centre(visibleSize.width / 2, visibleSize.height / 2);
 
@@ -558,7 +560,7 @@ void GameScene::initEndingScene() {
     slot->setPosition(at);
     endingSlots->addChild(slot);
 
-    auto* earned = itemSlotLayer->getChildByTag<engine::Sprite*>(10 + i);
+    auto* earned = itemSlotLayer->getChildByTag<engine::Sprite*>(kEarnedItemTag + i);
     if (!earned) continue;
     engine::SpriteFrame* frame = earned->getSpriteFrame();
     engine::Sprite* normal = engine::Sprite::createWithSpriteFrame(frame);
@@ -813,7 +815,7 @@ void GameScene::onKeyReleased(engine::EventKeyboard::KeyCode keyCode, engine::Ev
 // --- Slot row
 
 void GameScene::setInitCardLayer() {
-  for (int i = 0; i < earnedCount; ++i) itemSlotLayer->removeChildByTag(10 + i, true);
+  for (int i = 0; i < earnedCount; ++i) itemSlotLayer->removeChildByTag(kEarnedItemTag + i, true);
   earnedCount = 0;
 }
 
@@ -841,7 +843,7 @@ void GameScene::setItemOtherAnimation(engine::SpriteFrame* frame, int itemId) {
   earned->setScale(itemScales().slot);
   earned->setOpacity(0);
   earnedItemIds[n] = itemId;
-  itemSlotLayer->addChild(earned, 1, 10 + n);
+  itemSlotLayer->addChild(earned, 1, kEarnedItemTag + n);
   earned->runAction(engine::FadeIn::create(1.0f));
   resumeBackgroundMusic();
   earnedCount = n + 1;

@@ -52,7 +52,12 @@ class GameScene : public engine::Layer, public ToastBoxDelegate {
   static constexpr int kMaxItemSlots = 10;
   static constexpr int kFaceOffsetCount = 10;
   static constexpr int kRewardLayerTag = -128;
-  // Children of the ending cover by tag.
+  // A card in slot k of the row along the top: tag kEarnedItemTag + k in the layer named
+  // kSlotRowName.
+  static constexpr int kEarnedItemTag = 10;
+  static constexpr const char* kSlotRowName = "itemSlotLayer";
+  // The ending cover, by name; its children by tag.
+  static constexpr const char* kEndingName = "endingLayer";
   static constexpr int kEndingItemsTag = 0;
   static constexpr int kEndingSlotsTag = 1;
   static constexpr int kEndingTextTag = 2;

@@ -18,6 +18,79 @@ void initCodecs() {
   std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
 }
 
+// Pictures come from the service and the writable folder too, so the size is read from
+// the header and checked before any decoder allocates for it.
+constexpr int kMaxSide = 4096;
+constexpr size_t kMaxDecodedBytes = 64u << 20;
+
+enum class Format { Unknown, Png, Jpeg };
+
+struct Header {
+  Format format = Format::Unknown;
+  uint32_t width = 0, height = 0;
+};
+
+uint32_t bigEndian(const uint8_t* p, int bytes) {
+  uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
+  return v;
+}
+
+bool readPngHeader(const uint8_t* data, size_t size, Header& out) {
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (size < 8 || std::memcmp(data, kSignature, 8) != 0) return false;
+  out.format = Format::Png;
+  // The first chunk must be IHDR: length 13, then width and height.
+  if (size >= 24 && std::memcmp(data + 12, "IHDR", 4) == 0) {
+    out.width = bigEndian(data + 16, 4);
+    out.height = bigEndian(data + 20, 4);
+  }
+  return true;
+}
+
+bool isStartOfFrame(uint8_t marker) {
+  return marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+}
+
+bool readJpegHeader(const uint8_t* data, size_t size, Header& out) {
+  if (size < 3 || data[0] != 0xff || data[1] != 0xd8 || data[2] != 0xff) return false;
+  out.format = Format::Jpeg;
+  size_t at = 2;
+  while (at + 4 <= size) {
+    if (data[at] != 0xff) {  // stray bytes between segments, skipped as the decoder does
+      ++at;
+      continue;
+    }
+    const uint8_t marker = data[at + 1];
+    if (marker == 0xff) {  // fill byte
+      ++at;
+      continue;
+    }
+    if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd8)) {  // markers without a length
+      at += 2;
+      continue;
+    }
+    if (marker == 0xd9 || marker == 0xda) return true;  // image data before any frame
+    const size_t length = bigEndian(data + at + 2, 2);
+    if (length < 2) return true;
+    if (isStartOfFrame(marker)) {
+      if (at + 9 <= size && length >= 7) {
+        out.height = bigEndian(data + at + 5, 2);
+        out.width = bigEndian(data + at + 7, 2);
+      }
+      return true;
+    }
+    at += 2 + length;
+  }
+  return true;
+}
+
+Header readHeader(const uint8_t* data, size_t size) {
+  Header h;
+  if (!readPngHeader(data, size, h)) readJpegHeader(data, size, h);
+  return h;
+}
+
 }  // namespace
 
 void Image::clear() {
@@ -31,11 +104,33 @@ bool Image::initWithImageData(const uint8_t* data, size_t size) {
     log("Image: no picture data");
     return false;
   }
+  const Header header = readHeader(data, size);
+  if (header.format == Format::Unknown) {
+    log("Image: not a PNG or JPEG picture");
+    return false;
+  }
+  if (header.width == 0 || header.height == 0) {
+    log("Image: picture header gives no size");
+    return false;
+  }
+  if (header.width > kMaxSide || header.height > kMaxSide ||
+      static_cast<uint64_t>(header.width) * header.height * 4 > kMaxDecodedBytes) {
+    log("Image: picture too large (%u x %u, at most %d x %d)", header.width, header.height, kMaxSide,
+        kMaxSide);
+    return false;
+  }
   initCodecs();
   SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-  SDL_Surface* decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  SDL_Surface* decoded = nullptr;
+  if (rw) decoded = header.format == Format::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+  if (rw) SDL_RWclose(rw);
   if (!decoded) {
     log("Image: cannot decode picture (%s)", IMG_GetError());
+    return false;
+  }
+  if (decoded->w != static_cast<int>(header.width) || decoded->h != static_cast<int>(header.height)) {
+    SDL_FreeSurface(decoded);
+    log("Image: picture size differs from its header");
     return false;
   }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);

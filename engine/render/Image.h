@@ -12,8 +12,10 @@ class Image {
  public:
   Image() = default;
 
-  // PNG or JPEG, told apart by content, not by name. Bytes after a PNG's end are
-  // ignored. False (and an empty image) with a log line when the data is bad.
+  // PNG or JPEG, told apart by the first bytes, not by name; nothing else is decoded.
+  // The size is read from the header first: over 4096 x 4096 (or 64 MB decoded) is
+  // refused. Bytes after a PNG's end are ignored. False (and an empty image) with a log
+  // line when the data is bad.
   bool initWithImageData(const uint8_t* data, size_t size);
   // Reads through FileUtils; `path` may be relative to the search paths.
   bool initWithImageFile(const std::string& path);

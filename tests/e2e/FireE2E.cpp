@@ -15,15 +15,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kRunLimitSeconds = 600;
-constexpr double kGameSeconds = 160;
-// The menu is up 2.5 s after launch; the job opens 4 s after its button (title, fade), its
-// picture takes the tap from 1 s on and the play starts 1 s after the tap.
-constexpr double kStartTap = 9.5;
-constexpr double kPlayStart = kStartTap + 1.0;
+// Seconds from the play's start.
+constexpr double kPlaySeconds = 150;
 // The first fire is lit as the play starts and flares 3 to 4.5 s later; its animal is up
 // 0.5 s after that and stays at least 4 s unless rescued. The finger comes after the shot.
-constexpr double kAnimalShot = kPlayStart + 5.2;
+constexpr double kAnimalShot = 5.2;
 constexpr double kFingerFrom = kAnimalShot + 0.3;
 constexpr double kHold = 8.0, kRest = 0.2;
 constexpr double kShotEvery = 0.5;
@@ -43,51 +39,29 @@ std::string shotName(double t) {
   return name;
 }
 
-// One event a line, in time order (the runner wants them so).
-std::string playScript() {
+std::vector<std::pair<double, std::string>> playEvents() {
   std::vector<std::pair<double, std::string>> events = {
-      {4.5, "tap 122 228"},  // the first job button
-      {9.0, "shot opening"},
-      {kStartTap, "tap 512 307"},
-      {kPlayStart + 0.6, "shot yard"},
+      {0.6, "shot yard"},
       {kAnimalShot, "shot animal"},
   };
   int slot = 0;
-  for (double t = kFingerFrom; t + kHold < kGameSeconds - 10; t += kHold + kRest, slot = (slot + 1) % 4) {
+  for (double t = kFingerFrom; t + kHold < kPlaySeconds - 10; t += kHold + kRest, slot = (slot + 1) % 4) {
     const std::string at = " " + std::to_string(kFires[slot][0]) + " " + std::to_string(kFires[slot][1]);
     events.push_back({t, "down" + at});
     events.push_back({t + kHold, "up" + at});
   }
-  for (double t = kFingerFrom; t < kGameSeconds; t += kShotEvery) events.push_back({t, "shot " + shotName(t)});
-  return e2e::scriptFrom(std::move(events));
+  for (double t = kFingerFrom; t < kPlaySeconds; t += kShotEvery) events.push_back({t, "shot " + shotName(t)});
+  return events;
 }
 
 class FireE2E : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(folder.create("jobsgame-fire"));
-    ASSERT_TRUE(e2e::startService(service, "quiet"));
-    // The consent was given on an earlier run.
-    ASSERT_TRUE(e2e::storeConsent(folder.writable()));
-  }
+  void SetUp() override { ASSERT_TRUE(run.prepare("jobsgame-fire")); }
+  // Kept for a look when the run went wrong, or when FIRE_E2E_KEEP is set.
+  void TearDown() override { run.keepIf(HasFailure(), "FIRE_E2E_KEEP"); }
 
-  void TearDown() override {
-    service.stop();
-    engine::KeyValueStore::getInstance().purgeForTests();
-    // Kept for a look when the run went wrong, or when FIRE_E2E_KEEP is set.
-    folder.keepIf(HasFailure(), "FIRE_E2E_KEEP");
-  }
-
-  // Runs jobsgame headless with the input (no shell) and returns its exit status.
-  int runHeadless(const std::string& input, std::string& output) {
-    e2e::RunResult result =
-        e2e::runHeadless(folder, e2e::serviceAddress(service), kGameSeconds, input, kRunLimitSeconds);
-    output = result.output;
-    return result.status;
-  }
-
-  engine::Image shot(const std::string& name) { return folder.loadShot(name); }
-  bool hasShot(const std::string& name) const { return fs::exists(folder.shot(name)); }
+  engine::Image shot(const std::string& name) { return run.shot(name); }
+  bool hasShot(const std::string& name) const { return run.hasShot(name); }
 
   // A design point (origin bottom left) of a 1024 x 614 frame.
   static Rgba at(const engine::Image& image, int x, int y) { return e2e::designPixel(image, x, y); }
@@ -107,18 +81,15 @@ class FireE2E : public ::testing::Test {
     return true;
   }
 
-  e2e::RunFolder folder;
-  demo::DemoService service;
+  e2e::JobRun run{0};  // the firefighter
 };
 
 TEST_F(FireE2E, FromTheFirstJobButtonThroughTenRescuesToTheEnding) {
-  std::string output;
-  ASSERT_EQ(runHeadless(playScript(), output), 0) << output;
-  const std::string folder = std::string(DEMO_ASSETS_DIR) + "/game2_0_en/";
-  engine::Image opPicture, edPicture, yardPicture;
-  ASSERT_TRUE(opPicture.initWithImageFile(folder + "op.jpg"));
-  ASSERT_TRUE(edPicture.initWithImageFile(folder + "ed.jpg"));
-  ASSERT_TRUE(yardPicture.initWithImageFile(folder + "back.jpg"));
+  e2e::RunResult result = run.play(playEvents(), kPlaySeconds);
+  ASSERT_EQ(result.status, 0) << result.output;
+  engine::Image opPicture = e2e::jobPicture(0, "op.jpg");
+  engine::Image edPicture = e2e::jobPicture(0, "ed.jpg");
+  engine::Image yardPicture = e2e::jobPicture(0, "back.jpg");
 
   engine::Image opening = shot("opening");
   ASSERT_EQ(opening.getWidth(), 1024);
@@ -135,7 +106,7 @@ TEST_F(FireE2E, FromTheFirstJobButtonThroughTenRescuesToTheEnding) {
 
   // A card over its light in the middle, some time in the play; the ending at its close.
   std::string reward, ending;
-  for (double t = kFingerFrom; t < kGameSeconds; t += kShotEvery) {
+  for (double t = kFingerFrom; t < kPlaySeconds; t += kShotEvery) {
     const std::string name = shotName(t);
     if (!hasShot(name)) continue;
     engine::Image frame = shot(name);

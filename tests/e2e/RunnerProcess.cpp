@@ -166,4 +166,41 @@ bool nearPixel(const Rgba& a, const Rgba& b, int tolerance) {
   return nearColour(a, b, tolerance) && std::abs(a.a - b.a) <= tolerance;
 }
 
+
+Point jobButton(int game) {
+  constexpr int kColumnX[] = {122, 316, 511, 707, 902};
+  constexpr int kRowY[] = {228, 102};
+  if (game < 0 || game >= 10) return Point();
+  return Point{kColumnX[game % 5], kRowY[game / 5]};
+}
+
+engine::Image jobPicture(int game, const std::string& file) {
+  const std::string path = std::string(DEMO_ASSETS_DIR) + "/game2_" + std::to_string(game) + "_en/" + file;
+  engine::Image image;
+  EXPECT_TRUE(image.initWithImageFile(path)) << "cannot read " << path;
+  return image;
+}
+
+JobRun::~JobRun() {
+  _service.stop();
+  engine::KeyValueStore::getInstance().purgeForTests();
+}
+
+bool JobRun::prepare(const std::string& prefix) {
+  const bool ready = _folder.create(prefix) && startService(_service, "quiet") && storeConsent(_folder.writable());
+  EXPECT_TRUE(ready) << "no folder, service or stored consent for the run";
+  return ready;
+}
+
+RunResult JobRun::play(std::vector<std::pair<double, std::string>> events, double playSeconds,
+                       double limitSeconds) {
+  for (auto& event : events) event.first += kPlayStart;
+  const Point button = jobButton(_game);
+  events.push_back({kButtonTap, "tap " + std::to_string(button.x) + " " + std::to_string(button.y)});
+  events.push_back({kOpeningShot, "shot opening"});
+  events.push_back({kStartTap, "tap 512 307"});
+  return runHeadless(_folder, serviceAddress(_service), kPlayStart + playSeconds, scriptFrom(std::move(events)),
+                     limitSeconds);
+}
+
 }  // namespace e2e

@@ -73,6 +73,46 @@ bool storeBool(const fs::path& writable, const std::string& key, bool value);
 // The consent given on an earlier run.
 inline bool storeConsent(const fs::path& writable) { return storeBool(writable, "isCheckPrivacy", true); }
 
+// Where job `game` (E_GAME) has its button on the menu, in design points: two rows of five.
+struct Point {
+  int x = 0, y = 0;
+};
+Point jobButton(int game);
+// A picture of the job's own folder in the demo pack; a test failure when it cannot be read.
+engine::Image jobPicture(int game, const std::string& file);
+
+// One job played headless from its own menu button against the demo service's quiet
+// answer, the consent given on an earlier run. The menu is up 2.5 s after launch; the
+// button is tapped at kButtonTap, the job opens 4 s later (title, fade), the shot
+// "opening" is taken, its picture is tapped at kStartTap and the play starts 1 s later.
+class JobRun {
+ public:
+  static constexpr double kButtonTap = 4.5;
+  static constexpr double kOpeningShot = 9.0;
+  static constexpr double kStartTap = 9.5;
+  static constexpr double kPlayStart = kStartTap + 1.0;
+
+  explicit JobRun(int game) : _game(game) {}
+  ~JobRun();
+  // The folder and the service; false (with a test failure) when either cannot be had.
+  bool prepare(const std::string& prefix);
+  // Runs jobsgame until `playSeconds` after the play's start; `events` are given in seconds
+  // from the play's start ("down X Y", "shot NAME", ...).
+  RunResult play(std::vector<std::pair<double, std::string>> events, double playSeconds,
+                 double limitSeconds = 600);
+  // Kept for a look after a failure, or when the switch is set in the environment.
+  void keepIf(bool failed, const char* keepSwitch) { _folder.keepIf(failed, keepSwitch); }
+
+  const RunFolder& folder() const { return _folder; }
+  engine::Image shot(const std::string& name) const { return _folder.loadShot(name); }
+  bool hasShot(const std::string& name) const { return fs::exists(_folder.shot(name)); }
+
+ private:
+  int _game;
+  RunFolder _folder;
+  demo::DemoService _service;
+};
+
 struct Rgba {
   int r = 0, g = 0, b = 0, a = 0;
 };

@@ -20,43 +20,18 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "common/GameRandom.h"
 #include "games/GameFire.h"
-#include "host/TestHost.h"
-#include "app/SceneFactory.h"
-#include "support/GameTest.h"
+#include "support/JobTest.h"
 
-class FireTest : public engine_test::GameTest {
+class FireTest : public engine_test::JobTest {
  protected:
   static constexpr int kSlots = 4;
-  static constexpr float kCentreX = 512, kCentreY = 307;
-  static constexpr float kPauseButtonX = 984, kPauseButtonY = 574;
-  static constexpr float kPanelCancelX = 604, kPanelButtonY = 307;
   // Where a child sees each slot's fire and the middle of its window.
   static constexpr float kFires[kSlots][2] = {{524, 486}, {847, 482}, {524, 223}, {847, 219}};
   static constexpr float kWindows[kSlots][2] = {{545, 441}, {874, 441}, {545, 180}, {874, 180}};
   // Right of the nozzle (x 163) and left of it.
   static constexpr float kNozzleX = 163;
 
-  void SetUp() override {
-    GameTest::SetUp();
-    installSceneFactory();
-    engine::SimpleAudioEngine::end();
-    engine::AudioEngine::end();
-    Util::destroyInstance();
-    host.answer("isWifiConnectedJNI", false);
-    host.answer("isNetWorkConnectedJNI", false);
-    host.install();
-    LogoScene::initGameType();
-    Util::getInstance()->gameIndex = GAME_FIRE;
-    GameRandom::restartShuffles();
-  }
-
-  void TearDown() override {
-    GameTest::TearDown();
-    host.uninstall();
-    engine::SimpleAudioEngine::end();
-    engine::AudioEngine::end();
-    Util::destroyInstance();
-  }
+  FireTest() : JobTest(GAME_FIRE) {}
 
   GameFire* openFire() {
     runScene(GameFire::createScene());
@@ -65,12 +40,6 @@ class FireTest : public engine_test::GameTest {
   GameFire* game() const {
     auto found = findAll<GameFire>();
     return found.size() == 1 ? found[0] : nullptr;
-  }
-  // Taps the opening picture once it takes taps and waits out the fade: the yard is up.
-  void startPlay() {
-    advance(1.2f);
-    tap(kCentreX, kCentreY);
-    advance(1.1f);
   }
   GameFire* openAndStart() {
     GameFire* fire = openFire();
@@ -107,10 +76,6 @@ class FireTest : public engine_test::GameTest {
     engine::TableView* window = windowIn(slot);
     return animalIn(slot) && window->getContentOffset().y >= -5;
   }
-  static bool shows(engine::Sprite* sprite, const std::string& frame) {
-    engine::SpriteFrame* f = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
-    return sprite && f && sprite->isFrameDisplayed(f);
-  }
   std::vector<engine::Sprite*> drops() const {
     std::vector<engine::Sprite*> found;
     for (auto* sprite : findAll<engine::Sprite>())
@@ -125,15 +90,6 @@ class FireTest : public engine_test::GameTest {
     engine::SkeletonAnimation* fire = fireIn(slot);
     engine::TrackEntry* entry = fire ? fire->getCurrent(0) : nullptr;
     return entry && entry->getAnimation() ? entry->getAnimation()->getName() : std::string();
-  }
-  // The card that flew into slot k of the row along the top; nullptr while there is none.
-  engine::Sprite* slotRowItem(int k) const {
-    for (auto* sprite : findAll<engine::Sprite>()) {
-      if (sprite->getTag() != 10 + k || !sprite->getParent()) continue;
-      auto* first = dynamic_cast<engine::Sprite*>(sprite->getParent()->getChildByTag(0));
-      if (shows(first, "item_slot.png")) return sprite;
-    }
-    return nullptr;
   }
   // A drop that lands at a point of the yard now, as one at the end of its flight.
   void landDrop(GameFire* fire, float x, float y) {
@@ -224,35 +180,10 @@ class FireTest : public engine_test::GameTest {
   }
 
   // --- Time
-  // Frames until the condition holds, at most `limit` seconds; false when it never did.
-  bool waitFor(const std::function<bool()>& condition, float limit) {
-    for (double end = elapsed() + limit; elapsed() < end; tick())
-      if (condition()) return true;
-    return condition();
-  }
-
   // A finger held on a point, then lifted.
   void hold(float x, float y, float seconds) {
     touchDown(x, y);
     advance(seconds);
     touchUp(x, y);
   }
-
-  int timesPlayed(const std::string& file) const {
-    int n = 0;
-    for (const std::string& f : soundFiles())
-      n += f == file || (f.size() > file.size() && f.compare(f.size() - file.size(), file.size(), file) == 0 &&
-                         f[f.size() - file.size() - 1] == '/');
-    return n;
-  }
-  static engine::RecordingAudioDevice* device() { return engine::RecordingAudioDevice::fromCurrent(); }
-  bool soundPlayingNow(const std::string& file) const {
-    for (const auto& voice : device()->voices())
-      if (!voice.paused && voice.file.size() >= file.size() &&
-          voice.file.compare(voice.file.size() - file.size(), file.size(), file) == 0)
-        return true;
-    return false;
-  }
-
-  host::TestHost host;
 };

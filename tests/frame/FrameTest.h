@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/LogoScene.h"
-#include "app/SceneFactory.h"
+#include "common/SceneTable.h"
 #include "common/ToastBox.h"
 #include "common/Util.h"
 #include "engine/audio/AudioEngine.h"
@@ -20,42 +19,22 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
 #include "frame/TestJob.h"
-#include "host/TestHost.h"
-#include "support/GameTest.h"
+#include "support/JobTest.h"
 
-class FrameTest : public engine_test::GameTest {
+class FrameTest : public engine_test::JobTest {
  protected:
-  // Where things are on the 1024 x 614 screen.
-  static constexpr float kCentreX = 512, kCentreY = 307;
-  static constexpr float kPauseButtonX = 984, kPauseButtonY = 574;
-  // The pause panel's buttons: the panel's corner (360.5, 242) plus each button's place.
-  static constexpr float kPanelHomeX = 420, kPanelSoundX = 511, kPanelCancelX = 604, kPanelButtonY = 307;
-  static constexpr float kEndingHomeX = 60, kEndingHomeY = 566;
+  FrameTest() : JobTest(GAME_POLICE) {}
 
   void SetUp() override {
-    GameTest::SetUp();
-    installSceneFactory();
-    engine::SimpleAudioEngine::end();
-    engine::AudioEngine::end();
-    Util::destroyInstance();
-    host.answer("isWifiConnectedJNI", false);
-    host.answer("isNetWorkConnectedJNI", false);
-    host.install();
-    LogoScene::initGameType();
-    util()->gameIndex = GAME_POLICE;
-    util()->isGameAutoPlay = true;
+    JobTest::SetUp();
     TestJob::next = TestJob::Setup();
     madeJobs().clear();
     GameScene::jobSceneMaker = &FrameTest::makeJob;
   }
 
   void TearDown() override {
-    GameTest::TearDown();
-    GameScene::jobSceneMaker = createGameScene;
-    host.uninstall();
-    engine::SimpleAudioEngine::end();
-    engine::AudioEngine::end();
-    Util::destroyInstance();
+    JobTest::TearDown();
+    GameScene::jobSceneMaker = SceneTable::createGameScene;
   }
 
   static std::vector<int>& madeJobs() {
@@ -70,7 +49,6 @@ class FrameTest : public engine_test::GameTest {
   static Util* util() { return Util::getInstance(); }
   static engine::KeyValueStore& store() { return engine::KeyValueStore::getInstance(); }
   static float musicVolume() { return engine::SimpleAudioEngine::getInstance().getBackgroundMusicVolume(); }
-  static engine::RecordingAudioDevice* device() { return engine::RecordingAudioDevice::fromCurrent(); }
 
   TestJob* openJob(int slots = 5, TestJob::Play play = TestJob::Play::AwardsOnCommand) {
     TestJob::next = {slots, play};
@@ -82,14 +60,6 @@ class FrameTest : public engine_test::GameTest {
     return jobs.size() == 1 ? jobs[0] : nullptr;
   }
 
-  // Waits for the picture to take taps, taps it and waits out the fade and the first
-  // tick of the play.
-  void startPlay() {
-    advance(1.2f);
-    tap(kCentreX, kCentreY);
-    advance(1.2f);
-  }
-
   // The sound in the music player's own channel.
   std::vector<std::string> musicPlayed() const {
     std::vector<std::string> files;
@@ -97,12 +67,6 @@ class FrameTest : public engine_test::GameTest {
       if (play.channel == engine::AudioChannel::Music) files.push_back(play.file);
     return files;
   }
-  int timesPlayed(const std::string& file) const {
-    int n = 0;
-    for (const std::string& f : soundFiles()) n += (f == file || (f.size() > file.size() && f.compare(f.size() - file.size(), file.size(), file) == 0)) ? 1 : 0;
-    return n;
-  }
-
   ToastBox* toast() const {
     auto boxes = findAll<ToastBox>();
     return boxes.size() == 1 ? boxes[0] : nullptr;
@@ -124,6 +88,4 @@ class FrameTest : public engine_test::GameTest {
     startPlay();
     return j;
   }
-
-  host::TestHost host;
 };

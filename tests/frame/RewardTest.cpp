@@ -20,14 +20,8 @@ class RewardTest : public FrameTest {
     for (auto* sprite : findAll<engine::Sprite>()) n += (isShown(sprite) && sprite->isFrameDisplayed(light)) ? 1 : 0;
     return n;
   }
-  static engine::Sprite* earned(TestJob* j, int slot) {
-    return j->itemSlotLayer->getChildByTag<engine::Sprite*>(10 + slot);
-  }
   // The ending row's button for a slot.
-  static engine::MenuItem* endingItem(TestJob* j, int slot) {
-    auto* items = j->endingLayer->getChildByTag(GameScene::kEndingItemsTag);
-    return items ? items->getChildByTag<engine::MenuItem*>(slot) : nullptr;
-  }
+  engine::MenuItem* endingItem(int slot) const { return dynamic_cast<engine::MenuItem*>(endingRowItem(slot)); }
 };
 
 TEST_F(RewardTest, AnAwardPopsUpThenFliesIntoTheNextSlot) {
@@ -42,19 +36,19 @@ TEST_F(RewardTest, AnAwardPopsUpThenFliesIntoTheNextSlot) {
   EXPECT_EQ(lightsShown(), 1);
 
   advance(0.9f);
-  EXPECT_EQ(earned(j, 0), nullptr);
+  EXPECT_EQ(slotRowItem(0), nullptr);
   EXPECT_EQ(j->earnedCount, 0);
 
   advance(0.2f);  // 1.1 s: the popup is gone and the item is on its way
-  ASSERT_NE(earned(j, 0), nullptr);
+  ASSERT_NE(slotRowItem(0), nullptr);
   EXPECT_EQ(j->earnedCount, 1);
   EXPECT_EQ(j->earnedItemIds[0], 3);
   EXPECT_EQ(lightsShown(), 0);
-  EXPECT_TRUE(earned(j, 0)->isFrameDisplayed(TestJob::card(3)));
+  EXPECT_TRUE(slotRowItem(0)->isFrameDisplayed(TestJob::card(3)));
   EXPECT_FLOAT_EQ(musicVolume(), 0.35f);
 
   advance(1.0f);  // 2.1 s: in its slot
-  engine::Sprite* item = earned(j, 0);
+  engine::Sprite* item = slotRowItem(0);
   EXPECT_FLOAT_EQ(item->getPositionX(), 40);
   EXPECT_FLOAT_EQ(item->getPositionY(), 574);
   EXPECT_FLOAT_EQ(item->getScale(), 0.15f);
@@ -74,8 +68,8 @@ TEST_F(RewardTest, ItemZeroPlaysCardZeroAndNextAwardsTakeTheNextSlots) {
   EXPECT_EQ(j->earnedCount, 3);
   EXPECT_EQ(j->earnedItemIds[1], 5);
   EXPECT_EQ(j->earnedItemIds[2], 6);
-  ASSERT_NE(earned(j, 2), nullptr);
-  EXPECT_FLOAT_EQ(earned(j, 2)->getPositionX(), 190);
+  ASSERT_NE(slotRowItem(2), nullptr);
+  EXPECT_FLOAT_EQ(slotRowItem(2)->getPositionX(), 190);
 }
 
 TEST_F(RewardTest, WithTheSoundOffAnAwardIsSilentAndLeavesTheMusicAlone) {
@@ -104,7 +98,7 @@ TEST_F(RewardTest, AnAwardPastTheLastSlotIsIgnored) {
   EXPECT_TRUE(sounds().empty());
   advance(2.1f);
   EXPECT_EQ(j->earnedCount, 2);
-  EXPECT_EQ(earned(j, 2), nullptr);
+  EXPECT_EQ(slotRowItem(2), nullptr);
   EXPECT_TRUE(logged("no free slot for item 3"));
 }
 
@@ -125,7 +119,7 @@ TEST_F(RewardTest, TappingAnEarnedItemOnTheEndingShowsItAgain) {
   advance(2.1f);
   j->endGame();
   advance(1.0f);
-  engine::MenuItem* second = endingItem(j, 1);
+  engine::MenuItem* second = endingItem(1);
   ASSERT_NE(second, nullptr);
   EXPECT_GT(second->getNumberOfRunningActions(), 0u);  // pulsing
   clearSounds();
@@ -136,8 +130,8 @@ TEST_F(RewardTest, TappingAnEarnedItemOnTheEndingShowsItAgain) {
   EXPECT_TRUE(isShown(j->rewardSprite));
   EXPECT_TRUE(j->rewardSprite->isFrameDisplayed(TestJob::card(4)));
   for (int slot : {0, 1}) {
-    EXPECT_EQ(endingItem(j, slot)->getNumberOfRunningActions(), 0u);
-    EXPECT_FLOAT_EQ(endingItem(j, slot)->getScale(), 0.21f);
+    EXPECT_EQ(endingItem(slot)->getNumberOfRunningActions(), 0u);
+    EXPECT_FLOAT_EQ(endingItem(slot)->getScale(), 0.21f);
   }
 
   advance(1.0f);
@@ -146,7 +140,7 @@ TEST_F(RewardTest, TappingAnEarnedItemOnTheEndingShowsItAgain) {
   EXPECT_FALSE(isShown(j->rewardSprite));
   EXPECT_FLOAT_EQ(musicVolume(), 0.7f);
   advance(3.0f);
-  EXPECT_EQ(endingItem(j, 0)->getNumberOfRunningActions(), 0u);  // the pulses stay off
+  EXPECT_EQ(endingItem(0)->getNumberOfRunningActions(), 0u);  // the pulses stay off
 }
 
 TEST_F(RewardTest, AReShowPassesTheComplementOfTheSlot) {
@@ -169,13 +163,13 @@ TEST_F(RewardTest, SlotRowServices) {
   advance(0.4f);
   EXPECT_EQ(j->earnedCount, 0);
   advance(0.2f);
-  ASSERT_NE(earned(j, 0), nullptr);
+  ASSERT_NE(slotRowItem(0), nullptr);
   EXPECT_EQ(j->earnedItemIds[0], 8);
-  EXPECT_FLOAT_EQ(earned(j, 0)->getPositionX(), 40);
-  EXPECT_FLOAT_EQ(earned(j, 0)->getScale(), 0.15f);
-  EXPECT_LT(earned(j, 0)->getOpacity(), 255);
+  EXPECT_FLOAT_EQ(slotRowItem(0)->getPositionX(), 40);
+  EXPECT_FLOAT_EQ(slotRowItem(0)->getScale(), 0.15f);
+  EXPECT_LT(slotRowItem(0)->getOpacity(), 255);
   advance(1.1f);
-  EXPECT_EQ(earned(j, 0)->getOpacity(), 255);
+  EXPECT_EQ(slotRowItem(0)->getOpacity(), 255);
   EXPECT_TRUE(sounds().empty());
   EXPECT_FLOAT_EQ(j->getScale(), 1.0f);
 
@@ -191,8 +185,8 @@ TEST_F(RewardTest, SlotRowServices) {
 
   j->setInitCardLayer();
   EXPECT_EQ(j->earnedCount, 0);
-  EXPECT_EQ(earned(j, 0), nullptr);
-  EXPECT_EQ(earned(j, 4), nullptr);
+  EXPECT_EQ(slotRowItem(0), nullptr);
+  EXPECT_EQ(slotRowItem(4), nullptr);
   EXPECT_EQ(j->itemSlotLayer->getChildrenCount(), 5u);
 
   j->setOriginSoundVolum();

@@ -5,6 +5,12 @@
 #include <cstdlib>
 #include <thread>
 
+#include <SDL.h>
+#include <SDL_image.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include "HeapWatch.h"
 #include "ResourceFixture.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
@@ -204,4 +210,137 @@ TEST_F(ResourceTest, AsyncLoadCompletesOnTheMainThreadQueue) {
   MainThreadQueue::getInstance().runPending();
   EXPECT_TRUE(again.called);
   EXPECT_EQ(again.texture, loaded.texture);
+}
+
+namespace {
+
+void putBigEndian(std::vector<uint8_t>& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
+}
+void putLittleEndian(std::vector<uint8_t>& out, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+void pngChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& body) {
+  putBigEndian(out, static_cast<uint32_t>(body.size()));
+  std::vector<uint8_t> typed(type, type + 4);
+  typed.insert(typed.end(), body.begin(), body.end());
+  out.insert(out.end(), typed.begin(), typed.end());
+  putBigEndian(out, static_cast<uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
+}
+
+// A well-formed PNG header for a picture of any size, followed by a few bytes of data.
+std::vector<uint8_t> pngClaiming(uint32_t width, uint32_t height) {
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  std::vector<uint8_t> ihdr;
+  putBigEndian(ihdr, width);
+  putBigEndian(ihdr, height);
+  ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA
+  pngChunk(png, "IHDR", ihdr);
+  pngChunk(png, "IDAT", {0x78, 0x9c, 0x63, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01});
+  pngChunk(png, "IEND", {});
+  return png;
+}
+
+// A baseline JPEG's start: SOI, then a frame header with the given size.
+std::vector<uint8_t> jpegClaiming(uint16_t width, uint16_t height) {
+  std::vector<uint8_t> jpg = {0xff, 0xd8, 0xff, 0xe0, 0, 4, 0, 0, 0xff, 0xc0, 0, 11, 8};
+  jpg.insert(jpg.end(), {static_cast<uint8_t>(height >> 8), static_cast<uint8_t>(height),
+                         static_cast<uint8_t>(width >> 8), static_cast<uint8_t>(width), 1, 1, 0x11, 0});
+  jpg.insert(jpg.end(), {0xff, 0xda, 0, 8, 1, 1, 0, 0, 0x3f, 0, 0xff, 0xd9});
+  return jpg;
+}
+
+// Formats the image library knows but the game never reads, with sizes of gigabytes.
+std::vector<uint8_t> gimpClaiming(uint32_t width, uint32_t height) {
+  const char magic[] = "gimp xcf file";
+  std::vector<uint8_t> xcf(magic, magic + sizeof magic);
+  putBigEndian(xcf, width);
+  putBigEndian(xcf, height);
+  putBigEndian(xcf, 0);  // RGB
+  return xcf;
+}
+std::vector<uint8_t> bmpClaiming(int32_t width, int32_t height) {
+  std::vector<uint8_t> bmp = {'B', 'M'};
+  putLittleEndian(bmp, 0, 4);   // file size, unchecked
+  putLittleEndian(bmp, 0, 4);   // reserved
+  putLittleEndian(bmp, 26, 4);  // pixels right after the header
+  putLittleEndian(bmp, 12, 4);  // the old 12-byte core header
+  putLittleEndian(bmp, static_cast<uint32_t>(width), 2);
+  putLittleEndian(bmp, static_cast<uint32_t>(height), 2);
+  putLittleEndian(bmp, 1, 2);
+  putLittleEndian(bmp, 32, 2);
+  bmp.insert(bmp.end(), {0, 0, 0});
+  return bmp;
+}
+
+}  // namespace
+
+TEST_F(ResourceTest, HostilePicturesAreRefusedFromTheHeaderInLittleTimeAndMemory) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* logLine;
+  } cases[] = {
+      {"PNG claiming 20000 x 20000", pngClaiming(20000, 20000), "too large (20000 x 20000"},
+      {"PNG one pixel too wide", pngClaiming(4097, 16), "too large (4097 x 16"},
+      {"PNG claiming no size", pngClaiming(0, 100), "no size"},
+      {"JPEG claiming 60000 x 60000", jpegClaiming(60000, 60000), "too large (60000 x 60000"},
+      {"JPEG one pixel too high", jpegClaiming(16, 4097), "too large (16 x 4097"},
+      {"GIMP image claiming 65535 x 65535", gimpClaiming(65535, 65535), "not a PNG or JPEG"},
+      {"BMP claiming 65535 x 65535", bmpClaiming(65535, 65535), "not a PNG or JPEG"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    logs.clear();
+    const heap_watch::Watch heap;
+    const auto start = std::chrono::steady_clock::now();
+    Image image;
+    EXPECT_FALSE(image.initWithImageData(c.bytes.data(), c.bytes.size()));
+    const auto tookMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(image.isEmpty());
+    EXPECT_TRUE(logged(c.logLine)) << allLogs();
+    EXPECT_LT(tookMs, 100);
+    if (heap_watch::available()) {
+      EXPECT_LT(heap.peakGrowth(), 100ll << 20);
+    }
+  }
+}
+
+TEST_F(ResourceTest, AHostilePictureFileIsNamedInTheLogAndGivesNoTexture) {
+  tempDir = (std::filesystem::temp_directory_path() / ("hostile_pictures_" + std::to_string(getpid()))).string();
+  std::filesystem::create_directories(tempDir);
+  const std::string path = tempDir + "/face_big.png";
+  const std::vector<uint8_t> png = pngClaiming(20000, 20000);
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(png.data(), 1, png.size(), f);
+  std::fclose(f);
+
+  EXPECT_EQ(TextureCache::getInstance()->addImage(path), nullptr);
+  EXPECT_TRUE(logged("too large")) << allLogs();
+  EXPECT_TRUE(logged("face_big.png")) << allLogs();
+}
+
+TEST_F(ResourceTest, PicturesUpToTheLimitStillDecode) {
+  // 4096 x 1 and 1 x 4096 stay within both limits; build them with the image library.
+  for (auto [w, h] : {std::pair<int, int>{4096, 1}, {1, 4096}}) {
+    SCOPED_TRACE(::testing::Message() << w << " x " << h);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(s, nullptr);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 20, 30, 255));
+    std::vector<uint8_t> png(1 << 20);
+    SDL_RWops* rw = SDL_RWFromMem(png.data(), static_cast<int>(png.size()));
+    ASSERT_EQ(IMG_SavePNG_RW(s, rw, 0), 0);
+    png.resize(static_cast<size_t>(SDL_RWtell(rw)));
+    SDL_RWclose(rw);
+    SDL_FreeSurface(s);
+
+    Image image;
+    ASSERT_TRUE(image.initWithImageData(png.data(), png.size())) << allLogs();
+    EXPECT_EQ(image.getWidth(), w);
+    EXPECT_EQ(image.getHeight(), h);
+    EXPECT_EQ(image.getData()[2], 30);
+  }
 }
