@@ -260,4 +260,37 @@ TEST_F(DeliverTest, AfterAWrongGiftNoGiftIsComparedUntilItHasBeenOverNoHouse) {
   EXPECT_EQ(last, firstCharacter);
 }
 
+TEST_F(DeliverTest, AWrongGiftDuringTheTrucksHopHoldsTheHopAndStillShakesTheTruck) {
+  GameDelivery* job = openAndStart();
+  engine::Sprite* first = holdHouse(job, 700);
+  engine::Sprite* second = holdHouse(job, 900);
+  load(wantOf(first));
+  placeCorner(first, kGiftX);
+  job->checkGift(0);
+  ASSERT_TRUE(served(first));
+  job->removeNode(first);
+  pressGift(wrongFor(second));
+  advance(0.3f);  // the gift has grown
+  const float raised = truck()->getPositionY();
+  ASSERT_GT(raised, kTruckY + 10) << "hopping";
+
+  placeCorner(second, kGiftX);
+  job->checkGift(0);
+  ASSERT_TRUE(missed(second));
+  float low = 1e9f, high = -1e9f;
+  waitFor(
+      [&] {
+        EXPECT_FLOAT_EQ(truck()->getPositionY(), raised) << "the hop holds";
+        const float y = truck()->convertToWorldSpace(engine::Vec2()).y - raised;
+        low = std::min(low, y);
+        high = std::max(high, y);
+        return false;
+      },
+      1.9f);
+  EXPECT_GT(high, 0.5f) << "the shake runs while the truck is frozen";
+  EXPECT_LT(low, -0.5f);
+  advance(1.0f);
+  EXPECT_FLOAT_EQ(truck()->getPositionY(), kTruckY) << "the hop went on and landed";
+}
+
 }  // namespace

@@ -4,23 +4,17 @@
 // child makes (load a gift, wait for a house).
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "app/LogoScene.h"
-#include "app/SceneFactory.h"
-#include "common/GameRandom.h"
 #include "common/Util.h"
 #include "engine/engine.h"
-#include "engine/audio/RecordingAudioDevice.h"
 #include "games/GameDelivery.h"
-#include "host/TestHost.h"
-#include "support/GameTest.h"
+#include "support/JobTest.h"
 
-class DeliveryTest : public engine_test::GameTest {
+class DeliveryTest : public engine_test::JobTest {
  protected:
-  static constexpr float kCentreX = 512, kCentreY = 307;
   // The gift buttons 1..4 along the bottom, and where the gift rides on the truck.
   static constexpr float kButtonX[4] = {193, 398, 605, 812};
   static constexpr float kButtonY = 69;
@@ -28,53 +22,16 @@ class DeliveryTest : public engine_test::GameTest {
   static constexpr float kHouseY = 392;
   static constexpr float kTruckX = 168, kTruckY = 274;
 
-  void SetUp() override {
-    GameTest::SetUp();
-    installSceneFactory();
-    engine::SimpleAudioEngine::end();
-    engine::AudioEngine::end();
-    Util::destroyInstance();
-    host.answer("isWifiConnectedJNI", false);
-    host.answer("isNetWorkConnectedJNI", false);
-    host.install();
-    LogoScene::initGameType();
-    Util::getInstance()->gameIndex = GAME_DELIVERY;
-    GameRandom::restartShuffles();
-  }
+  DeliveryTest() : JobTest(GAME_DELIVERY) {}
 
-  void TearDown() override {
-    GameTest::TearDown();
-    host.uninstall();
-    engine::SimpleAudioEngine::end();
-    engine::AudioEngine::end();
-    Util::destroyInstance();
-  }
-
-  GameDelivery* openJob() {
-    runScene(createGameScene(GAME_DELIVERY));
-    return game();
-  }
-  GameDelivery* game() const {
-    auto found = findAll<GameDelivery>();
-    return found.size() == 1 ? found[0] : nullptr;
-  }
-  // Taps the opening picture once it takes taps and waits out the fade: the town is up.
-  void startPlay() {
-    advance(1.2f);
-    tap(kCentreX, kCentreY);
-    advance(1.1f);
-  }
+  GameDelivery* game() const { return job<GameDelivery>(); }
   GameDelivery* openAndStart() {
-    GameDelivery* job = openJob();
+    openJob();
     startPlay();
-    return job;
+    return game();
   }
 
   // --- What a child sees
-  static bool shows(engine::Sprite* sprite, const std::string& frame) {
-    engine::SpriteFrame* f = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
-    return sprite && f && sprite->isFrameDisplayed(f);
-  }
   // Houses on screen, oldest first: they stand with their middle at y 392, drawn from
   // their left edge.
   std::vector<engine::Sprite*> houses() const {
@@ -148,16 +105,6 @@ class DeliveryTest : public engine_test::GameTest {
     return nullptr;
   }
 
-  // The card that flew into slot k of the row along the top; nullptr while there is none.
-  engine::Sprite* slotRowItem(int k) const {
-    for (auto* sprite : findAll<engine::Sprite>()) {
-      if (sprite->getTag() != 10 + k || !sprite->getParent()) continue;
-      auto* first = dynamic_cast<engine::Sprite*>(sprite->getParent()->getChildByTag(0));
-      if (shows(first, "item_slot.png")) return sprite;
-    }
-    return nullptr;
-  }
-
   // --- The child's moves
   // The next house to reach the gift: the nearest whose sign's corner has not yet passed
   // it and that is neither served nor missed.
@@ -198,22 +145,4 @@ class DeliveryTest : public engine_test::GameTest {
         limit);
     return character;
   }
-
-  // --- Time
-  // Frames until the condition holds, at most `limit` seconds; false when it never did.
-  bool waitFor(const std::function<bool()>& condition, float limit) {
-    for (double end = elapsed() + limit; elapsed() < end; tick())
-      if (condition()) return true;
-    return condition();
-  }
-  int timesPlayed(const std::string& file) const {
-    int n = 0;
-    for (const std::string& f : soundFiles())
-      n += f == file || (f.size() > file.size() && f.compare(f.size() - file.size(), file.size(), file) == 0 &&
-                         f[f.size() - file.size() - 1] == '/');
-    return n;
-  }
-  static engine::RecordingAudioDevice* device() { return engine::RecordingAudioDevice::fromCurrent(); }
-
-  host::TestHost host;
 };

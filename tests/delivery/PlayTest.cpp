@@ -78,8 +78,8 @@ TEST_F(PlayTest, HousesComeEvery3_25sFromRightOfTheWindowWithTheirSign) {
       },
       12);
   ASSERT_EQ(arrivals.size(), 3u);
-  // The play began 1 s after the tap, 0.1 s before the start was taken.
-  EXPECT_NEAR(arrivals[0], 3.25 - 0.1, 0.02);
+  // The play began 1 s after the tap, 0.2 s before the start was taken.
+  EXPECT_NEAR(arrivals[0], 3.25 - 0.2, 0.02);
   for (size_t i = 1; i < arrivals.size(); ++i) EXPECT_NEAR(arrivals[i] - arrivals[i - 1], 3.25, 0.02) << "house " << i;
   EXPECT_NE(characters[0], characters[1]);
   EXPECT_NE(characters[1], characters[2]);
@@ -154,6 +154,23 @@ TEST_F(PlayTest, AHousePassingWithNoGiftLoadedComesBackAfterTheOthers) {
   std::sort(firstTen.begin(), firstTen.end());
   EXPECT_EQ(firstTen, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
   for (engine::Sprite* house : houses()) EXPECT_FALSE(served(house));
+}
+
+TEST_F(PlayTest, AHouseAsWideAsTheWindowOrWiderStartsJustOffScreen) {
+  GameDelivery* job = openAndStart();
+  engine::Texture2D* wide = engine::TextureCache::getInstance()->addImage("game2_2_en/bg.jpg");
+  ASSERT_NE(wide, nullptr);
+  for (float width : {1024.0f, 1100.0f, 1280.0f}) {
+    for (int c = 1; c <= 10; ++c)
+      engine::SpriteFrameCache::getInstance()->addSpriteFrame(
+          engine::SpriteFrame::createWithTexture(wide, engine::Rect(0, 0, width, 300)), "1_" + std::to_string(c) + ".png");
+    const size_t before = houses().size();
+    job->makeHouse(0);
+    ASSERT_EQ(houses().size(), before + 1) << width;
+    engine::Sprite* house = houses().back();
+    EXPECT_FLOAT_EQ(house->getContentSize().width, width);
+    EXPECT_FLOAT_EQ(house->getPositionX(), 1024) << "no room to vary: width " << width;
+  }
 }
 
 }  // namespace
