@@ -7,6 +7,7 @@
 #include "common/Util.h"
 #include "engine/scene/Scene.h"
 #include "games/GameDelivery.h"
+#include "games/GameFarmer.h"
 #include "games/GameFire.h"
 #include "online/PrivacyPopupScene.h"
 
@@ -21,7 +22,7 @@ constexpr SceneCreator kGameScenes[] = {
     GameDelivery::createScene,  // GAME_DELIVERY
     nullptr,  // GAME_CARPENTER
     nullptr,  // GAME_PAINTER
-    nullptr,  // GAME_FARMER
+    GameFarmer::createScene,  // GAME_FARMER
     nullptr,  // GAME_TEACHER
     nullptr,  // GAME_DENTIST
     nullptr,  // GAME_MECHANIC

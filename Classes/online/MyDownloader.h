@@ -32,8 +32,8 @@ class MyDownloader {
   // True when the folder was made or already is one.
   static bool createDirectory(const char* path);
 
-  // Unpacks storage folder + fileName into the storage folder and deletes the
-  // archive. Runs on the worker; tests call it directly.
+  // Unpacks storage folder + fileName into the storage folder, whole or not at
+  // all, and deletes the archive. Runs on the worker; tests call it directly.
   bool uncompress(const std::string& fileName);
 
  private:

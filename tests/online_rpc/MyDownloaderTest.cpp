@@ -131,8 +131,8 @@ TEST_F(MyDownloaderTest, RefusesBrokenArchivesAndEntriesOutsideTheFolder) {
     EXPECT_EQ(treeOf(scratch.root()).count("escaped"), 0u);
     EXPECT_EQ(treeOf(scratch.root()).count("writable/ssl.zip"), 0u) << "a refused archive is deleted too";
   }
-  EXPECT_EQ(treeOf(scratch.root()), (std::set<std::string>{"writable", "writable/ok.txt"}))
-      << "nothing but the folder and the entry read before the refused one";
+  EXPECT_EQ(treeOf(scratch.root()), (std::set<std::string>{"writable"}))
+      << "not even the entries before the refused one are left";
 }
 
 TEST_F(MyDownloaderTest, DownloadsAndUnpacksOnAWorkerAndReportsOnTheMainThread) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "OnlineTestSupport.h"
+#include "platform/RawZip.h"
 #include "tools/demo-service/Zip.h"
 
 using onlinetest::fs::path;
@@ -120,6 +121,8 @@ TEST_F(SslUpdateTest, AFailedUpdateReportsFalseKeepsTheVersionAndIsTriedAgain) {
   const int missingPort = missing.bind_to_any_port("127.0.0.1");
   std::thread missingThread([&] { missing.listen_after_bind(); });
 
+  rawzip::Entry lyingBomb{"bomb.bin", "", true, 1024};
+  lyingBomb.packed = rawzip::deflatedZeros(64u << 20);
   struct Case {
     const char* what;
     std::string archive;
@@ -129,6 +132,10 @@ TEST_F(SslUpdateTest, AFailedUpdateReportsFalseKeepsTheVersionAndIsTriedAgain) {
       {"not a zip", "<html>this is no archive</html>", false},
       {"an entry leaving the folder", demo::makeZip({{"ok.txt", "x"}, {"../escaped.txt", "out"}}), false},
       {"an absolute entry", demo::makeZip({{(scratch.root() / "escaped.txt").string(), "out"}}), false},
+      {"a bad checksum after a good entry", rawzip::make({{"ok.txt", "x"}, {"bad.txt", "data", true, -1, 1}}), false},
+      {"an entry declaring one byte more than it holds", rawzip::make({{"short.txt", "0123456789", true, 11}}),
+       false},
+      {"64 MB of zeros declaring 1 KB", rawzip::make({lyingBomb}), false},
       {"404", "", true},
   };
   for (const Case& c : cases) {
@@ -146,7 +153,7 @@ TEST_F(SslUpdateTest, AFailedUpdateReportsFalseKeepsTheVersionAndIsTriedAgain) {
     const std::vector<std::string> log = logged();
     EXPECT_TRUE(std::find(log.begin(), log.end(), kInit) == log.end());
     std::set<std::string> tree = treeOf(scratch.root());
-    EXPECT_EQ(tree.count("escaped.txt"), 0u);
+    EXPECT_EQ(tree, std::set<std::string>{"writable"}) << "the folder is left as it was";
     EXPECT_EQ(tree.count("writable/ssl.zip"), 0u);
     EXPECT_EQ(tree.count("writable/ssl.zip.part"), 0u);
 

@@ -10,6 +10,7 @@ namespace demo_assets {
 std::vector<Entry> manifestCommon();
 std::vector<Entry> manifestFire();
 std::vector<Entry> manifestDelivery();
+std::vector<Entry> manifestFarmer();
 
 namespace {
 
@@ -18,6 +19,7 @@ constexpr PartFn kParts[] = {
     manifestCommon,
     manifestFire,
     manifestDelivery,
+    manifestFarmer,
 };
 
 std::string withoutExtension(const std::string& path) {
