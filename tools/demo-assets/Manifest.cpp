@@ -1,5 +1,6 @@
 #include "tools/demo-assets/Manifest.h"
 
+#include <cstdio>
 #include <map>
 #include <set>
 #include <utility>
@@ -144,6 +145,18 @@ void validateEntry(const Entry& e, std::vector<std::string>& errors) {
 }
 
 }  // namespace
+
+std::string numbered(const char* pattern, int a) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, pattern, a);
+  return buf;
+}
+
+std::string numbered(const char* pattern, int a, int b) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, pattern, a, b);
+  return buf;
+}
 
 Entry picture(std::string path, int w, int h, Shape shape) {
   Entry e;

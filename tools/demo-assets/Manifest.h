@@ -102,6 +102,10 @@ Entry stringTable(std::string path, std::vector<Text> texts);
 Entry jobTexts(std::string path, std::vector<Text> texts, std::vector<Placement> placements);
 Entry face(std::string path, int offset);
 
+// A numbered file or frame name: numbered("1_%d.png", 3), numbered("1_%d_%d.png", 3, 2).
+std::string numbered(const char* pattern, int a);
+std::string numbered(const char* pattern, int a, int b);
+
 // Files an entry produces, its own path first.
 std::vector<std::string> outputFiles(const Entry& entry);
 std::string sheetTexturePath(const Entry& sheetEntry);

@@ -2,7 +2,6 @@
 // and their buttons, the truck skeleton with the hero's head slot, cards and the
 // characters' voices. The frame files of the folder (covers, narrations, texts,
 // card sounds) come with the shared part.
-#include <cstdio>
 #include <string>
 
 #include "tools/demo-assets/Manifest.h"
@@ -12,18 +11,6 @@ namespace demo_assets {
 namespace {
 
 const std::string kFolder = "game2_2_en/";
-
-std::string format(const char* pattern, int a) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, pattern, a);
-  return buf;
-}
-
-std::string format(const char* pattern, int a, int b) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, pattern, a, b);
-  return buf;
-}
 
 // A house stands with its middle at H - 222, so 300 high puts its foot at y 242,
 // inside the 80-point gift on the truck (y 203 .. 283), where its sign's corner
@@ -55,16 +42,16 @@ constexpr Size kTruck{300, 200};
 std::vector<Frame> itemFrames() {
   std::vector<Frame> out;
   for (int c = 1; c <= 10; ++c) {
-    out.push_back({format("1_%d.png", c), kHouse});
-    out.push_back({format("1_%d_%d.png", c, 2), kHouse});
+    out.push_back({numbered("1_%d.png", c), kHouse});
+    out.push_back({numbered("1_%d_%d.png", c, 2), kHouse});
   }
   for (int w = 1; w <= 4; ++w) {
-    out.push_back({format("2_%d.png", w), kSign});
-    out.push_back({format("4_%d.png", w), kGift});
+    out.push_back({numbered("2_%d.png", w), kSign});
+    out.push_back({numbered("4_%d.png", w), kGift});
   }
   for (int b = 6; b <= 9; ++b) {
-    out.push_back({format("%d_1.png", b), kButton});
-    out.push_back({format("%d_2.png", b), kButton});
+    out.push_back({numbered("%d_1.png", b), kButton});
+    out.push_back({numbered("%d_2.png", b), kButton});
   }
   for (const StillRow& row : kStills) out.push_back({row.name, row.size});
   return out;
@@ -72,7 +59,7 @@ std::vector<Frame> itemFrames() {
 
 std::vector<Frame> cardFrames() {
   std::vector<Frame> out;
-  for (int n = 1; n <= 10; ++n) out.push_back({format("%d.png", n), kCard});
+  for (int n = 1; n <= 10; ++n) out.push_back({numbered("%d.png", n), kCard});
   return out;
 }
 
@@ -91,7 +78,7 @@ std::vector<Entry> manifestDelivery() {
                          {{"truck", "truck", kTruck, 0, 0}, {"source/3_5_head", "3_5_head", {90, 90}, 70, 40}},
                          {{"1", 0.5f, Motion::Bob, {}}}));
   out.push_back(sound(kFolder + "narr_01.mp3", 2.0f));
-  for (int c = 1; c <= 10; ++c) out.push_back(sound(kFolder + format("snd_char%d.mp3", c), 0.8f));
+  for (int c = 1; c <= 10; ++c) out.push_back(sound(kFolder + numbered("snd_char%d.mp3", c), 0.8f));
   return out;
 }
 

@@ -12,18 +12,6 @@ namespace {
 
 const std::string kFolder = "game2_0_en/";
 
-std::string format(const char* pattern, int a) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, pattern, a);
-  return buf;
-}
-
-std::string format(const char* pattern, int a, int b) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, pattern, a, b);
-  return buf;
-}
-
 // Frame animations: name pattern, number of frames, size. The kid stands at
 // (66, H - 237) with the face laid 92 points below its top; the companions sit
 // in the car between the two car pictures.
@@ -82,10 +70,10 @@ constexpr SoundRow kSounds[] = {
 std::vector<Frame> itemFrames() {
   std::vector<Frame> out;
   for (const AnimationRow& row : kAnimations) {
-    for (int i = 1; i <= row.frames; ++i) out.push_back({format(row.pattern, i), row.size});
+    for (int i = 1; i <= row.frames; ++i) out.push_back({numbered(row.pattern, i), row.size});
   }
   for (int n = 1; n <= 10; ++n) {
-    for (int i = 1; i <= 3; ++i) out.push_back({format("b_%d_%d.png", n, i), kAnimal});
+    for (int i = 1; i <= 3; ++i) out.push_back({numbered("b_%d_%d.png", n, i), kAnimal});
   }
   for (const StillRow& row : kStills) out.push_back({row.name, row.size});
   return out;
@@ -93,7 +81,7 @@ std::vector<Frame> itemFrames() {
 
 std::vector<Frame> cardFrames() {
   std::vector<Frame> out;
-  for (int n = 1; n <= 10; ++n) out.push_back({format("%d.png", n), kCard});
+  for (int n = 1; n <= 10; ++n) out.push_back({numbered("%d.png", n), kCard});
   return out;
 }
 
