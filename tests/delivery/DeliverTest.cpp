@@ -26,6 +26,12 @@ class DeliverTest : public DeliveryTest {
     const float signWidth = house->getChildByTag(0)->getContentSize().width;
     house->setPositionX(cornerX - house->getContentSize().width + signWidth);
   }
+  // The house's gift loaded and its sign put on it.
+  void serve(GameDelivery* job, engine::Sprite* house) {
+    load(wantOf(house));
+    placeCorner(house, kGiftX);
+    job->checkGift(0);
+  }
   // A gift the house does not want.
   static int wrongFor(engine::Sprite* house) { return wantOf(house) % 4 + 1; }
   // Loads a gift and waits out its hop, so it sits still at its place.
@@ -198,9 +204,7 @@ TEST_F(DeliverTest, AServedHouseOnScreenHidesTheHousesBehindIt) {
   GameDelivery* job = openAndStart();
   engine::Sprite* first = holdHouse(job, 700);
   engine::Sprite* second = holdHouse(job, 900);
-  load(wantOf(first));
-  placeCorner(first, kGiftX);
-  job->checkGift(0);
+  serve(job, first);
   ASSERT_TRUE(served(first));
 
   placeCorner(first, -100);  // past the gift, still on screen
@@ -264,9 +268,7 @@ TEST_F(DeliverTest, AWrongGiftDuringTheTrucksHopHoldsTheHopAndStillShakesTheTruc
   GameDelivery* job = openAndStart();
   engine::Sprite* first = holdHouse(job, 700);
   engine::Sprite* second = holdHouse(job, 900);
-  load(wantOf(first));
-  placeCorner(first, kGiftX);
-  job->checkGift(0);
+  serve(job, first);
   ASSERT_TRUE(served(first));
   job->removeNode(first);
   pressGift(wrongFor(second));

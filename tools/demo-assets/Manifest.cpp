@@ -158,6 +158,12 @@ std::string numbered(const char* pattern, int a, int b) {
   return buf;
 }
 
+std::vector<Frame> numberedFrames(const char* pattern, int first, int last, Size size) {
+  std::vector<Frame> out;
+  for (int i = first; i <= last; ++i) out.push_back({numbered(pattern, i), size});
+  return out;
+}
+
 Entry picture(std::string path, int w, int h, Shape shape) {
   Entry e;
   e.path = std::move(path);

@@ -105,6 +105,8 @@ Entry face(std::string path, int offset);
 // A numbered file or frame name: numbered("1_%d.png", 3), numbered("1_%d_%d.png", 3, 2).
 std::string numbered(const char* pattern, int a);
 std::string numbered(const char* pattern, int a, int b);
+// Frames of one size named pattern % first .. pattern % last.
+std::vector<Frame> numberedFrames(const char* pattern, int first, int last, Size size);
 
 // Files an entry produces, its own path first.
 std::vector<std::string> outputFiles(const Entry& entry);

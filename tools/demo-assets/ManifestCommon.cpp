@@ -125,19 +125,13 @@ constexpr JobRow kJobs[] = {
 // Signed byte at the end of each hero face picture, face0_0 .. face0_4.
 constexpr int kFaceOffsets[] = {12, -10, 8, -6, 3};
 
-std::vector<Frame> frames(const char* pattern, int first, int last, Size size) {
-  std::vector<Frame> out;
-  for (int i = first; i <= last; ++i) out.push_back({numbered(pattern, i), size});
-  return out;
-}
-
 void addSheets(std::vector<Entry>& out) {
   constexpr Size kJobButton{170, 110};
   std::vector<Frame> jobButtons = {{"job_g_1.png", kJobButton}, {"job_g_2.png", kJobButton}};
   for (int i = 3; i <= 10; ++i) jobButtons.push_back({numbered("job_g_%d-%d.png", i, 1), kJobButton});
   out.push_back(sheet("data_main.plist", jobButtons));
 
-  std::vector<Frame> box = frames("load_%d.png", 1, 3, {120, 120});
+  std::vector<Frame> box = numberedFrames("load_%d.png", 1, 3, {120, 120});
   box.push_back({"edit_box.png", {303, 130}});
   out.push_back(sheet("img_box.plist", box));
 
@@ -149,7 +143,7 @@ void addSheets(std::vector<Entry>& out) {
                                             {"edit_1_1.png", {60, 60}},
                                         }));
 
-  out.push_back(sheet("img_effect.plist", frames("effectStar%d.png", 0, 9, {96, 96})));
+  out.push_back(sheet("img_effect.plist", numberedFrames("effectStar%d.png", 0, 9, {96, 96})));
 
   out.push_back(sheet("data_game.plist", {
                                              {"light.png", {420, 420}},

@@ -57,12 +57,6 @@ std::vector<Frame> itemFrames() {
   return out;
 }
 
-std::vector<Frame> cardFrames() {
-  std::vector<Frame> out;
-  for (int n = 1; n <= 10; ++n) out.push_back({numbered("%d.png", n), kCard});
-  return out;
-}
-
 }  // namespace
 
 std::vector<Entry> manifestDelivery() {
@@ -72,7 +66,7 @@ std::vector<Entry> manifestDelivery() {
   out.push_back(picture(kFolder + "3_1.png", 300, 60));
   out.push_back(picture(kFolder + "x.png", 80, 80));
   out.push_back(sheet(kFolder + "data_item.plist", itemFrames()));
-  out.push_back(sheet(kFolder + "data_card.plist", cardFrames()));
+  out.push_back(sheet(kFolder + "data_card.plist", numberedFrames("%d.png", 1, 10, kCard)));
   // "1" bobs as the truck drives; nothing listens.
   out.push_back(skeleton(kFolder + "job_delivery.json", kTruck,
                          {{"truck", "truck", kTruck, 0, 0}, {"source/3_5_head", "3_5_head", {90, 90}, 70, 40}},

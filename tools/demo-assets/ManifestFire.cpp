@@ -79,19 +79,13 @@ std::vector<Frame> itemFrames() {
   return out;
 }
 
-std::vector<Frame> cardFrames() {
-  std::vector<Frame> out;
-  for (int n = 1; n <= 10; ++n) out.push_back({numbered("%d.png", n), kCard});
-  return out;
-}
-
 }  // namespace
 
 std::vector<Entry> manifestFire() {
   std::vector<Entry> out;
   out.push_back(picture(kFolder + "back.jpg", 1024, 614));
   out.push_back(sheet(kFolder + "data_item.plist", itemFrames()));
-  out.push_back(sheet(kFolder + "data_card.plist", cardFrames()));
+  out.push_back(sheet(kFolder + "data_card.plist", numberedFrames("%d.png", 1, 10, kCard)));
   // "1" grows softly while lit, "2" flares faster; both loop, nothing listens.
   out.push_back(skeleton(kFolder + "fire_d_1.json", kFire, {{"fire", "fire", kFire, 0, 0}},
                          {{"1", 1.0f, Motion::Pulse, {}}, {"2", 0.5f, Motion::Pulse, {}}}));
