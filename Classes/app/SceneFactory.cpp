@@ -9,6 +9,8 @@
 #include "games/GameDelivery.h"
 #include "games/GameFarmer.h"
 #include "games/GameFire.h"
+#include "games/GameMechanic.h"
+#include "games/GamePainter.h"
 #include "online/PrivacyPopupScene.h"
 
 namespace {
@@ -21,11 +23,11 @@ constexpr SceneCreator kGameScenes[] = {
     nullptr,  // GAME_POLICE
     GameDelivery::createScene,  // GAME_DELIVERY
     nullptr,  // GAME_CARPENTER
-    nullptr,  // GAME_PAINTER
+    GamePainter::createScene,  // GAME_PAINTER
     GameFarmer::createScene,  // GAME_FARMER
     nullptr,  // GAME_TEACHER
     nullptr,  // GAME_DENTIST
-    nullptr,  // GAME_MECHANIC
+    GameMechanic::createScene,  // GAME_MECHANIC
     nullptr,  // GAME_TRAIN
 };
 static_assert(std::size(kGameScenes) == GAME_TRAIN + 1, "one entry per job");

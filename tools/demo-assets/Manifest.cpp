@@ -11,7 +11,9 @@ namespace demo_assets {
 std::vector<Entry> manifestCommon();
 std::vector<Entry> manifestFire();
 std::vector<Entry> manifestDelivery();
+std::vector<Entry> manifestPainter();
 std::vector<Entry> manifestFarmer();
+std::vector<Entry> manifestMechanic();
 
 namespace {
 
@@ -20,7 +22,9 @@ constexpr PartFn kParts[] = {
     manifestCommon,
     manifestFire,
     manifestDelivery,
+    manifestPainter,
     manifestFarmer,
+    manifestMechanic,
 };
 
 std::string withoutExtension(const std::string& path) {
