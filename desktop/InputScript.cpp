@@ -15,14 +15,36 @@ constexpr double kMaxCoordinate = 1e6;
 constexpr size_t kMaxNameLength = 200;
 constexpr std::streamoff kMaxFileBytes = 16 << 20;
 
+constexpr size_t kMaxQuoted = 40;
+
+// Plain decimals only ("-12", "0.5", ".5"): no hex, exponent, infinity or spaces.
 bool parseNumber(const std::string& text, double& number) {
-  const char* begin = text.c_str();
-  char* end = nullptr;
+  size_t i = text.size() > 0 && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  size_t digits = 0;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    if (text[i] >= '0' && text[i] <= '9') {
+      ++digits;
+    } else if (text[i] == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0) return false;
   errno = 0;
-  double value = std::strtod(begin, &end);
-  if (end == begin || *end != '\0' || errno != 0 || !std::isfinite(value)) return false;
+  const double value = std::strtod(text.c_str(), nullptr);
+  if (errno != 0 || !std::isfinite(value)) return false;
   number = value;
   return true;
+}
+
+// A token as an error message shows it: a hostile file's token may be megabytes.
+std::string quoted(const std::string& token) {
+  if (token.size() <= kMaxQuoted) return "'" + token + "'";
+  size_t cut = kMaxQuoted;
+  while (cut > 0 && (static_cast<unsigned char>(token[cut]) & 0xC0) == 0x80) --cut;  // whole characters
+  return "'" + token.substr(0, cut) + "...'";
 }
 
 std::vector<std::string> wordsOf(const std::string& line) {
@@ -88,9 +110,9 @@ bool InputScript::parse(const std::string& text, const std::string& fileName,
     InputEvent event;
     event.line = lineNumber;
     if (!parseNumber(words[0], event.time) || event.time < 0 || event.time > kMaxSeconds) {
-      return fail("bad time '" + words[0] + "' (want seconds since launch)");
+      return fail("bad time " + quoted(words[0]) + " (want seconds since launch)");
     }
-    if (event.time < lastTime) return fail("time " + words[0] + " is before the line above");
+    if (event.time < lastTime) return fail("time " + quoted(words[0]) + " is before the line above");
     lastTime = event.time;
     event.frame = frameOf(event.time);
 
@@ -98,9 +120,9 @@ bool InputScript::parse(const std::string& text, const std::string& fileName,
     for (const Verb& candidate : kVerbs) {
       if (words[1] == candidate.word) verb = &candidate;
     }
-    if (!verb) return fail("unknown event '" + words[1] + "'");
+    if (!verb) return fail("unknown event " + quoted(words[1]));
     if (words.size() - 2 != verb->arguments) {
-      return fail("'" + words[1] + "' takes " + std::to_string(verb->arguments) + " value(s)");
+      return fail(quoted(words[1]) + " takes " + std::to_string(verb->arguments) + " value(s)");
     }
     event.kind = verb->kind;
 
@@ -112,23 +134,23 @@ bool InputScript::parse(const std::string& text, const std::string& fileName,
         double x = 0, y = 0;
         if (!parseNumber(words[2], x) || !parseNumber(words[3], y) ||
             std::fabs(x) > kMaxCoordinate || std::fabs(y) > kMaxCoordinate) {
-          return fail("bad point '" + words[2] + " " + words[3] + "'");
+          return fail("bad point " + quoted(words[2]) + " " + quoted(words[3]));
         }
         event.x = static_cast<float>(x);
         event.y = static_cast<float>(y);
         bool wantsDown = event.kind == InputEvent::Kind::Move || event.kind == InputEvent::Kind::Up;
-        if (wantsDown && !fingerDown) return fail("'" + words[1] + "' without 'down' first");
-        if (!wantsDown && fingerDown) return fail("'" + words[1] + "' while the finger is down");
+        if (wantsDown && !fingerDown) return fail(quoted(words[1]) + " without 'down' first");
+        if (!wantsDown && fingerDown) return fail(quoted(words[1]) + " while the finger is down");
         if (event.kind == InputEvent::Kind::Down) fingerDown = true;
         if (event.kind == InputEvent::Kind::Up) fingerDown = false;
         break;
       }
       case InputEvent::Kind::BackKey:
-        if (words[2] != "back") return fail("unknown key '" + words[2] + "' (only 'back')");
+        if (words[2] != "back") return fail("unknown key " + quoted(words[2]) + " (only 'back')");
         break;
       case InputEvent::Kind::Shot:
         if (!isShotName(words[2])) {
-          return fail("bad shot name '" + words[2] + "' (a plain file name, no '/' or '..')");
+          return fail("bad shot name " + quoted(words[2]) + " (a plain file name, no '/' or '..')");
         }
         event.name = words[2];
         break;

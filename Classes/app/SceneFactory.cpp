@@ -7,10 +7,12 @@
 #include "common/Util.h"
 #include "engine/scene/Scene.h"
 #include "games/GameDelivery.h"
+#include "games/GameDentist.h"
 #include "games/GameFarmer.h"
 #include "games/GameFire.h"
 #include "games/GameMechanic.h"
 #include "games/GamePainter.h"
+#include "games/GameTeacher.h"
 #include "online/PrivacyPopupScene.h"
 
 namespace {
@@ -25,8 +27,8 @@ constexpr SceneCreator kGameScenes[] = {
     nullptr,  // GAME_CARPENTER
     GamePainter::createScene,  // GAME_PAINTER
     GameFarmer::createScene,  // GAME_FARMER
-    nullptr,  // GAME_TEACHER
-    nullptr,  // GAME_DENTIST
+    GameTeacher::createScene,  // GAME_TEACHER
+    GameDentist::createScene,  // GAME_DENTIST
     GameMechanic::createScene,  // GAME_MECHANIC
     nullptr,  // GAME_TRAIN
 };

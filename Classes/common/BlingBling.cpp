@@ -1,12 +1,11 @@
 #include "common/BlingBling.h"
 
 #include <cstdlib>
-#include <random>
-#include <utility>
+#include <iterator>
 
+#include "common/GameRandom.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
-#include "engine/platform/Clock.h"
 
 namespace {
 
@@ -22,25 +21,13 @@ constexpr engine::Vec2 kDirections[8] = {
 // Points a bling flies per second.
 constexpr float kBlingSpeed = 200.0f;
 
-void seedFromClock() { std::srand(static_cast<unsigned>(engine::wallClockSeconds())); }
-
 // -0.1, 0 or 0.1.
 float jitter() { return static_cast<float>(std::rand() % 3 - 1) / 10.0f; }
 
-// The standard library's shuffle from the front, on one generator for the whole process,
-// so orders repeat from one start to the next like the rest of the game's shuffles.
-std::mt19937& shuffleGenerator() {
-  static std::mt19937 generator;
-  return generator;
-}
-
+// The game's one shuffle, so orders repeat from one start to the next.
 std::vector<engine::Vec2> shuffledDirections() {
   std::vector<engine::Vec2> out(std::begin(kDirections), std::end(kDirections));
-  int n = static_cast<int>(out.size());
-  for (int i = 0; i + 1 < n; ++i) {
-    std::uniform_int_distribution<int> pick(0, n - 1 - i);
-    std::swap(out[i], out[i + pick(shuffleGenerator())]);
-  }
+  GameRandom::shuffle(out);
   return out;
 }
 
@@ -58,7 +45,7 @@ BlingBling* BlingBling::create(const engine::Size& size, int kind, float sparkle
   BlingBling* node = create(size);
   if (node == nullptr) return nullptr;
   node->idx = kind;
-  seedFromClock();
+  GameRandom::seedFromClock();
   float w = size.width, h = size.height;
 
   if (kind == 1 || kind == 3) {
@@ -108,7 +95,7 @@ void BlingBling::setImg() {
 }
 
 void BlingBling::blingAction() {
-  seedFromClock();
+  GameRandom::seedFromClock();
   const engine::Size& size = getContentSize();
   if (idx == 1) {
     int stepX = static_cast<int>(size.width * 0.05f), stepY = static_cast<int>(size.height * 0.05f);

@@ -317,6 +317,8 @@ void GameScene::initOpeningScene(engine::Node* node) {
   isEnding = false;
   isPaused = false;
   isPlayBlocked = true;
+  // A replay starts with an empty row, whatever was left in it.
+  for (int i = 0; i < kMaxItemSlots; ++i) itemSlotLayer->removeChildByTag(kEarnedItemTag + i, true);
   earnedCount = 0;
   awardsInFlight = 0;
 
@@ -465,6 +467,17 @@ void GameScene::setItemAnimation(engine::Node* node, int itemId) {
     return;
   }
 
+  // Once the ending is up, the row along the top lies under its cover: the item joins the
+  // ending's row.
+  if (isEnding) {
+    earnedItemIds[n] = itemId;
+    addEndingRowItem(n, item->getSpriteFrame());
+    if (popup) popup->removeFromParentAndCleanup(true);
+    earnedCount = n + 1;
+    resumeBackgroundMusic();
+    return;
+  }
+
   engine::Sprite* earned = engine::Sprite::createWithSpriteFrame(item->getSpriteFrame());
   earned->setPosition(item->getPosition());
   earned->setScale(item->getScaleX(), item->getScaleY());
@@ -550,37 +563,44 @@ void GameScene::initEndingScene() {
   engine::Layer* endingSlots = engine::Layer::create();
   endingLayer->addChild(endingSlots, 0, kEndingSlotsTag);
 
-  const int n = itemSlotCount;
-  const float scale = itemScales().ending;
-  for (int i = 0; i < n; ++i) {
-    const float step = 0.05f * static_cast<float>(i);
-    Vec2 at(563.0f - 51.0f * static_cast<float>(n) + 102.0f * static_cast<float>(i), 60);
+  for (int i = 0; i < itemSlotCount; ++i) {
     engine::Sprite* slot = engine::Sprite::createWithSpriteFrameName("item_slot.png");
     slot->setScale(1.4f);
-    slot->setPosition(at);
+    slot->setPosition(endingRowPlace(i));
     endingSlots->addChild(slot);
 
     auto* earned = itemSlotLayer->getChildByTag<engine::Sprite*>(kEarnedItemTag + i);
     if (!earned) continue;
-    engine::SpriteFrame* frame = earned->getSpriteFrame();
-    engine::Sprite* normal = engine::Sprite::createWithSpriteFrame(frame);
-    engine::Sprite* selected = engine::Sprite::createWithSpriteFrame(frame);
-    auto* button = engine::MenuItemSprite::create(normal, selected,
-                                                  [this](engine::Ref* sender) { menuItemClickCallback(sender); });
-    selected->setScale(1.1f);
-    selected->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    selected->setPosition(button->getContentSize().width / 2, button->getContentSize().height / 2);
-    button->setScale(scale);
-    button->setPosition(at);
-    button->setTag(i);
-    itemsMenu->addChild(button);
+    addEndingRowItem(i, earned->getSpriteFrame());
     earned->removeFromParentAndCleanup(true);
-
-    // One after another along the row, 2.6 s a cycle.
-    button->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        delay(step), engine::ScaleTo::create(0.3f, 1.3f * scale), engine::ScaleTo::create(0.3f, scale),
-        delay(2.0f - step), nullptr)));
   }
+}
+
+Vec2 GameScene::endingRowPlace(int i) const {
+  return Vec2(563.0f - 51.0f * static_cast<float>(itemSlotCount) + 102.0f * static_cast<float>(i), 60);
+}
+
+void GameScene::addEndingRowItem(int i, engine::SpriteFrame* frame) {
+  auto* itemsMenu = endingLayer ? endingLayer->getChildByTag<engine::Menu*>(kEndingItemsTag) : nullptr;
+  if (!itemsMenu) return;
+  const float scale = itemScales().ending;
+  const float step = 0.05f * static_cast<float>(i);
+  engine::Sprite* normal = engine::Sprite::createWithSpriteFrame(frame);
+  engine::Sprite* selected = engine::Sprite::createWithSpriteFrame(frame);
+  auto* button =
+      engine::MenuItemSprite::create(normal, selected, [this](engine::Ref* sender) { menuItemClickCallback(sender); });
+  selected->setScale(1.1f);
+  selected->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  selected->setPosition(button->getContentSize().width / 2, button->getContentSize().height / 2);
+  button->setScale(scale);
+  button->setPosition(endingRowPlace(i));
+  button->setTag(i);
+  itemsMenu->addChild(button);
+
+  // One after another along the row, 2.6 s a cycle.
+  button->runAction(engine::RepeatForever::create(engine::Sequence::create(
+      delay(step), engine::ScaleTo::create(0.3f, 1.3f * scale), engine::ScaleTo::create(0.3f, scale),
+      delay(2.0f - step), nullptr)));
 }
 
 void GameScene::endingNarration() { playNarration(gamePath + "narr_ed.mp3"); }

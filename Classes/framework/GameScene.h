@@ -10,6 +10,7 @@
 #include "engine/base/Values.h"
 #include "engine/input/Event.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
 #include "framework/OpeningEndingInfo.h"
 
 namespace engine {
@@ -69,6 +70,10 @@ class GameScene : public engine::Layer, public ToastBoxDelegate {
   using JobSceneMaker = engine::Scene* (*)(int game);
   static JobSceneMaker jobSceneMaker;
 
+  // A scene holding one new job of this type whose set-up has run (a job's createScene).
+  template <typename Job>
+  static engine::Scene* createJobScene();
+
   ~GameScene() override;
   bool init() override;
   // A job that goes while its pause panel is open leaves nothing paused behind.
@@ -85,6 +90,15 @@ class GameScene : public engine::Layer, public ToastBoxDelegate {
 
   virtual void onKeyReleased(engine::EventKeyboard::KeyCode keyCode, engine::Event* event);
 
+  // --- Tests a job makes
+  // Clockwise from straight up, in (0, 360].
+  static float getAngleOffset(const engine::Vec2& from, const engine::Vec2& to);
+  static bool isCollidedAsPositionWithOffset(const engine::Vec2& a, const engine::Vec2& b, float r);
+  static bool isCollidedAsPositionWithOffset(const engine::Vec2& a, const engine::Vec2& b, float rx, float ry);
+
+ protected:
+  GameScene() = default;
+
   // --- Touch lock and sounds
   // False while a touch began less than 0.1 s ago.
   bool touchStart();
@@ -100,33 +114,14 @@ class GameScene : public engine::Layer, public ToastBoxDelegate {
   // --- Opening and start
   // With a node, its parent goes too.
   void initOpeningScene(engine::Node* node);
-  void startNarration();
-  void menuEnableCallback(engine::Node* node);
-  void menuStartCallback(engine::Ref* sender);
-  void startGame(engine::Node* node);
 
   // --- Rewards
   // itemId 0 or more awards the item (card sound "%scard_%d.mp3"); below 0 shows slot
   // ~itemId again.
   void showGetItemPopup(engine::SpriteFrame* frame, int itemId);
-  void setItemAnimation(engine::Node* node, int itemId);
-  void endItemAnimation(engine::Node* node);
-  void resumeBackgroundMusic();
 
   // --- Ending, next job and exit
   void initEndingScene();
-  void endingNarration();
-  void menuRestartEnableCallback(engine::Node* node);
-  void menuReStartCallback(engine::Ref* sender);
-  void initAdLayer(engine::Node* node);
-  void restartGame();
-  void menuItemClickCallback(engine::Ref* sender);
-  void menuConfirmExitCallback(engine::Ref* sender);
-  void exitGame();
-  void menuExitCallback(engine::Ref* sender);
-
-  // --- Pause panel
-  void menuSoundCallback(engine::Ref* sender);
 
   // --- Slot row
   void setInitCardLayer();
@@ -157,18 +152,9 @@ class GameScene : public engine::Layer, public ToastBoxDelegate {
 
   // --- Tests
   bool isSpriteTouched(engine::Sprite* sprite, engine::Touch* touch) const;
-  // Clockwise from straight up, in (0, 360].
-  static float getAngleOffset(const engine::Vec2& from, const engine::Vec2& to);
-  static bool isCollidedAsPositionWithOffset(const engine::Vec2& a, const engine::Vec2& b, float r);
-  static bool isCollidedAsPositionWithOffset(const engine::Vec2& a, const engine::Vec2& b, float rx, float ry);
 
   // --- Leaving
   void tempExitGame();
-  // The answer of the one-character service check.
-  void onHttpRequestCompleted(engine::HttpClient* client, engine::HttpResponse* response);
-
- protected:
-  GameScene() = default;
 
   // --- The kit a job plays on
   // Every frame while scheduled (scheduleGameSchedule): starts the play once, calling
@@ -216,6 +202,9 @@ class GameScene : public engine::Layer, public ToastBoxDelegate {
   void stopEverything();
   void resumePausedTargets();
   void showNetworkFailure();
+  // The ending's row: the place of item i, and item i added as a button showing its card.
+  engine::Vec2 endingRowPlace(int i) const;
+  void addEndingRowItem(int i, engine::SpriteFrame* frame);
 
   engine::Sprite* rewardSprite = nullptr;  // in the reward layer
   engine::RefPtr<engine::Dictionary> stringsDict;
@@ -255,9 +244,40 @@ class GameScene : public engine::Layer, public ToastBoxDelegate {
   engine::Sprite* gaugeDone2 = nullptr;
   bool backKeyArmed = false;
 
+ protected:
+  // Driven by the frame's tests as well.
+  void startNarration();
+  // The answer of the one-character service check.
+  void onHttpRequestCompleted(engine::HttpClient* client, engine::HttpResponse* response);
+
  private:
+  // --- The frame's own callbacks
+  void menuEnableCallback(engine::Node* node);
+  void menuStartCallback(engine::Ref* sender);
+  void startGame(engine::Node* node);
+  void setItemAnimation(engine::Node* node, int itemId);
+  void endItemAnimation(engine::Node* node);
+  void resumeBackgroundMusic();
+  void endingNarration();
+  void menuRestartEnableCallback(engine::Node* node);
+  void menuReStartCallback(engine::Ref* sender);
+  void initAdLayer(engine::Node* node);
+  void restartGame();
+  void menuItemClickCallback(engine::Ref* sender);
+  void menuConfirmExitCallback(engine::Ref* sender);
+  void exitGame();
+  void menuExitCallback(engine::Ref* sender);
+  void menuSoundCallback(engine::Ref* sender);
+
   // Awards whose popup runs and has no slot yet.
   int awardsInFlight = 0;
   // What the pause panel paused, resumed when it closes or the job is left.
   std::set<void*> pausedTargets;
 };
+
+template <typename Job>
+engine::Scene* GameScene::createJobScene() {
+  engine::Scene* scene = engine::Scene::create();
+  if (Job* job = engine::createNode<Job>()) scene->addChild(job);
+  return scene;
+}

@@ -709,6 +709,8 @@ void GameFarmer::makeBasket() {
   engine::SpriteFrame* full = frames().getSpriteFrameByName("7_full.png");
   const engine::Size size = full ? full->getOriginalSize() : engine::Size();
   basketLayer = engine::LayerColor::create(engine::Color4B(0, 0, 0, 0));
+  // Only the layer itself is clear: the basket's pictures and the caught fruit show.
+  basketLayer->setCascadeOpacityEnabled(false);
   basketLayer->setIgnoreAnchorPointForPosition(false);
   basketLayer->setContentSize(size);
   basketLayer->setAnchorPoint(Vec2(0.5f, 0));
@@ -915,8 +917,6 @@ void GameFarmer::onTouchMoved(engine::Touch* touch, engine::Event*) {
 void GameFarmer::onTouchEnded(engine::Touch*, engine::Event*) {
   if (step == STEP_WATER) stopWater();
 }
-
-void GameFarmer::onTouchCancelled(engine::Touch*, engine::Event*) {}
 
 // --- Helpers
 

@@ -94,8 +94,9 @@ class GameFarmer : public GameScene {
   // --- Touch
   bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
   void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
+  // A finger taken away ends as a lifted one does (the frame's default), so the can
+  // never pours on by itself.
   void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
-  void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
 
   // --- What the play stands at (read-only)
   int currentStep() const { return step; }

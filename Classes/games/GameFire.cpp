@@ -61,11 +61,7 @@ engine::Action* faceWobble(std::initializer_list<WobbleStep> steps) {
 
 }  // namespace
 
-engine::Scene* GameFire::createScene() {
-  engine::Scene* scene = engine::Scene::create();
-  if (GameFire* layer = engine::createNode<GameFire>()) scene->addChild(layer);
-  return scene;
-}
+engine::Scene* GameFire::createScene() { return createJobScene<GameFire>(); }
 
 // --- Set-up and caches
 

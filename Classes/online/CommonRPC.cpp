@@ -221,7 +221,11 @@ void CommonRPC::onHttpInitResultData(engine::HttpClient*, engine::HttpResponse* 
     report(false);
     return;
   }
-  readInitData(body.data(), body.size());
+  // A body that is not JSON is no answer: the menu shows the network failure.
+  if (!readInitData(body.data(), body.size())) {
+    report(false);
+    return;
+  }
 
   Util* util = Util::getInstance();
   if (util->use_banner != 0) util->initBanner();
@@ -229,13 +233,13 @@ void CommonRPC::onHttpInitResultData(engine::HttpClient*, engine::HttpResponse* 
   requestImageDownload();
 }
 
-void CommonRPC::readInitData(const char* data, size_t size) {
+bool CommonRPC::readInitData(const char* data, size_t size) {
   rapidjson::Document doc;
   // Iterative, so that a deeply nested body cannot exhaust the stack.
   doc.Parse<rapidjson::kParseIterativeFlag>(data, size);
   if (doc.HasParseError()) {
     engine::log("CommonRPC: start-up answer is not JSON");
-    return;
+    return false;
   }
   // A root of another type reads as an object without members.
   static const Json kNoMembers(rapidjson::kObjectType);
@@ -297,6 +301,7 @@ void CommonRPC::readInitData(const char* data, size_t size) {
   }
 
   if (!util->popups.empty()) util->savePopupInfo();
+  return true;
 }
 
 void CommonRPC::requestImageDownload() {

@@ -64,7 +64,8 @@ class CommonRPC : public MyDownloaderDelegate {
  private:
   void report(bool ok);
   void sendForm(const std::string& url, const std::string& body);
-  void readInitData(const char* data, size_t size);
+  // False for a body that is not JSON; a root of another type reads as an object without members.
+  bool readInitData(const char* data, size_t size);
   void storePicture(const std::string& address, const std::vector<char>& body);
   std::string serviceUrl(const char* path) const;
 

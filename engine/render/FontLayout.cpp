@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/base/Log.h"
 #include "engine/render/Font.h"
@@ -26,10 +27,10 @@ std::string trimRight(std::string s) {
   return s;
 }
 
-void wrapParagraph(const std::string& p, int maxWidth, const Font& font, bool anywhere,
+void wrapParagraph(const std::string& p, int maxWidth, const Font& font, bool anywhere, size_t maxLines,
                    std::vector<std::string>* lines) {
   size_t start = 0;
-  while (start < p.size()) {
+  while (start < p.size() && lines->size() < maxLines) {
     size_t breakAt = std::string::npos;  // end of the last whole word that fits
     size_t fitEnd = start;
     bool overflow = false;
@@ -53,6 +54,38 @@ void wrapParagraph(const std::string& p, int maxWidth, const Font& font, bool an
     start = cut;
     while (start < p.size() && p[start] == ' ') ++start;
   }
+}
+
+// The start of a line up to the first glyph that crosses maxWidth (kept, so the edge
+// shows it cut). Prefixes double until one is too wide, then halve: the cost follows
+// what fits, not the line's length.
+std::string fitLine(const std::string& line, int maxWidth, const Font& font) {
+  // No glyph is narrower than a quarter point, so more code points never show.
+  const size_t most = static_cast<size_t>(maxWidth) * 4 + 8;
+  std::vector<size_t> ends;  // byte end of each code point
+  for (size_t pos = 0; pos < line.size() && ends.size() < most;) {
+    pos = nextCodePoint(line, pos);
+    ends.push_back(pos);
+  }
+  auto fits = [&](size_t count) { return font.measure(line.substr(0, ends[count - 1])) <= maxWidth; };
+  size_t lo = 0, hi = 16;  // prefixes of lo code points fit; of hi may not
+  while (hi < ends.size() && fits(hi)) {
+    lo = hi;
+    hi *= 2;
+  }
+  if (hi >= ends.size()) {
+    if (ends.empty() || (ends.back() == line.size() && fits(ends.size()))) return line;
+    hi = ends.size();
+  }
+  while (hi - lo > 1) {
+    const size_t mid = (lo + hi) / 2;
+    if (fits(mid)) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  return line.substr(0, ends[std::min(lo, ends.size() - 1)]);
 }
 
 struct Layer {
@@ -104,15 +137,24 @@ TextLayout layoutText(const std::string& text, const TextStyle& style) {
 
   const int wrapWidth =
       style.dimensions.width > 0 ? std::max(1, static_cast<int>(style.dimensions.width) - 2 * outline) : 0;
+  // Lines below what the box holds are never seen; text centred or at the bottom of
+  // a box it overflows shows its middle or end, so it keeps three boxes' worth.
+  size_t maxLines = SIZE_MAX;
+  if (style.showable.height > 0 && out.lineHeight > 0) {
+    const size_t fit = static_cast<size_t>(std::ceil(style.showable.height / out.lineHeight)) + 1;
+    const bool fromTop = style.vAlignment == TextVAlignment::TOP || style.dimensions.height <= 0;
+    maxLines = fromTop ? fit : 3 * fit;
+  }
+  const int maxWidth = style.showable.width > 0 ? static_cast<int>(std::ceil(style.showable.width)) : 0;
   if (!text.empty()) {
     size_t start = 0;
-    for (;;) {
+    while (out.lines.size() < maxLines) {
       const size_t nl = text.find('\n', start);
       const std::string paragraph = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
       if (wrapWidth > 0 && !paragraph.empty()) {
-        wrapParagraph(paragraph, wrapWidth, *out.font, style.lineBreakWithoutSpace, &out.lines);
+        wrapParagraph(paragraph, wrapWidth, *out.font, style.lineBreakWithoutSpace, maxLines, &out.lines);
       } else {
-        out.lines.push_back(trimRight(paragraph));
+        out.lines.push_back(trimRight(maxWidth > 0 ? fitLine(paragraph, maxWidth, *out.font) : paragraph));
       }
       if (nl == std::string::npos) break;
       start = nl + 1;

@@ -28,6 +28,9 @@ struct TextStyle {
   bool shadow = false;
   Color4B shadowColor = Color4B::BLACK;
   Size shadowOffset;      // y up
+  // The most of the text that can ever be seen (the box, or the window for a label
+  // without one); text beyond it is not laid out. 0 is no limit.
+  Size showable;
 };
 
 // Lines broken to fit the box, and the size they take.
@@ -51,7 +54,8 @@ struct TextBitmap {
 
 // Breaks the UTF-8 text into lines: at "\n", and when the box has a width, at spaces
 // (or between any two characters when lineBreakWithoutSpace is set; a word wider than
-// the box is cut between characters).
+// the box is cut between characters). Only what fits the showable size is laid out,
+// so a very long text costs what it shows.
 TextLayout layoutText(const std::string& text, const TextStyle& style);
 TextBitmap rasterizeText(const TextLayout& layout, const TextStyle& style);
 

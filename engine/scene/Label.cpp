@@ -1,5 +1,6 @@
 #include "engine/scene/Label.h"
 
+#include "engine/app/Director.h"
 #include "engine/render/Font.h"
 
 namespace engine {
@@ -48,6 +49,10 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
 }
 
 void Label::relayout() {
+  // A label without a box can show at most the window.
+  const Size window = Director::getInstance()->getWinSize();
+  _style.showable = Size(_style.dimensions.width > 0 ? _style.dimensions.width : window.width,
+                         _style.dimensions.height > 0 ? _style.dimensions.height : window.height);
   _layout = layoutText(_text, _style);
   setContentSize(_layout.contentSize);
   _textureDirty = true;

@@ -119,6 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"FailedAnswer", "status-500", true, Outcome::NetworkError},
                       AnswerCase{"DroppedConnection", "drop", true, Outcome::NetworkError},
                       AnswerCase{"TooShortAnswer", "empty-object", true, Outcome::NetworkError},
+                      AnswerCase{"AnswerThatIsNotJson", "not-json", true, Outcome::NetworkError},
                       AnswerCase{"PictureThatCannotBeFetched", "picture-fails", true, Outcome::NetworkError},
                       AnswerCase{"Maintenance", "maintenance", true, Outcome::Maintenance},
                       AnswerCase{"UpdateRequired", "update", true, Outcome::UpdateBox},

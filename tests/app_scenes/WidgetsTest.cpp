@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/BlingBling.h"
+#include "common/GameRandom.h"
 #include "common/MyMenuItem.h"
 #include "common/ScaleMenuItem.h"
 #include "app_scenes/AppScenesTest.h"
@@ -106,6 +107,7 @@ TEST_F(WidgetsTest, TwinklesLandOnTheGridAtTheirScaleAndFadeInOneAfterAnother) {
 }
 
 TEST_F(WidgetsTest, BlingsFlyFromTheCentreInEveryDirectionOnce) {
+  GameRandom::restartShuffles();
   BlingBling* node = place(BlingBling::create(kArea));
   node->setIdx(2);
   node->setImg();
@@ -135,6 +137,12 @@ TEST_F(WidgetsTest, BlingsFlyFromTheCentreInEveryDirectionOnce) {
   }
   EXPECT_EQ(std::set<int>(pick.begin(), pick.begin() + 8).size(), 8u);
   for (size_t i = 8; i < pick.size(); ++i) EXPECT_EQ(pick[i], pick[i - 8]);
+
+  // In the order of the game's one shuffle, from its first use.
+  int order[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+  GameRandom::restartShuffles();
+  GameRandom::shuffle(order);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(pick[i], order[i]) << "direction " << i;
 }
 
 TEST_F(WidgetsTest, OneStepFormWaitsForItsDelay) {

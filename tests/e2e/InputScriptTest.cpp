@@ -61,6 +61,49 @@ TEST(InputScriptTest, ShotNamesStayInTheShotsFolder) {
   }
 }
 
+TEST(InputScriptTest, ABadLineNamesItsLineAndQuotesAtMost40Characters) {
+  const std::string huge(10 << 20, 'z');
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string message;  // the whole error
+  } cases[] = {
+      {"a huge time", huge + " tap 1 2\n", "in.txt:1: bad time '" + std::string(40, 'z') + "...' (want seconds since launch)"},
+      {"a huge event", "0 " + huge + "\n", "in.txt:1: unknown event '" + std::string(40, 'z') + "...'"},
+      {"a huge point", "0 tap " + huge + " 2\n", "in.txt:1: bad point '" + std::string(40, 'z') + "...' '2'"},
+      {"a huge key", "0 key " + huge + "\n", "in.txt:1: unknown key '" + std::string(40, 'z') + "...' (only 'back')"},
+      {"a huge shot name", "0 shot " + huge + "/\n",
+       "in.txt:1: bad shot name '" + std::string(40, 'z') + "...' (a plain file name, no '/' or '..')"},
+      {"a time of 40 characters stays whole", "# first\n0" + std::string(39, 'x') + " tap 1 2\n",
+       "in.txt:2: bad time '0" + std::string(39, 'x') + "' (want seconds since launch)"},
+      {"cut between characters, never inside one", std::string(39, 'a') + "\xc3\xa9\xc3\xa9 tap 1 2\n",
+       "in.txt:1: bad time '" + std::string(39, 'a') + "...' (want seconds since launch)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<InputEvent> events;
+    std::string error;
+    EXPECT_FALSE(InputScript::parse(c.text, "in.txt", events, error));
+    EXPECT_EQ(error, c.message);
+    EXPECT_TRUE(events.empty());
+  }
+}
+
+TEST(InputScriptTest, NumbersAreDecimalOnly) {
+  for (const char* good : {"0", "12", "0.5", ".5", "5.", "-3.25", "+7"}) {
+    std::vector<InputEvent> events;
+    std::string error;
+    EXPECT_TRUE(InputScript::parse(std::string("1 tap ") + good + " 0\n", "in.txt", events, error)) << good << error;
+  }
+  for (const char* bad : {"0x10", "0X1p3", "1e3", "inf", "nan", "-", ".", "1.2.3", "1,5", "--1", "12a"}) {
+    SCOPED_TRACE(bad);
+    std::vector<InputEvent> events;
+    std::string error;
+    EXPECT_FALSE(InputScript::parse(std::string("1 tap ") + bad + " 0\n", "in.txt", events, error));
+    EXPECT_FALSE(InputScript::parse(std::string(bad) + " tap 0 0\n", "in.txt", events, error));
+  }
+}
+
 TEST(RunnerOptionsTest, ServiceAddresses) {
   for (const char* good : {"127.0.0.1:2021", "localhost:1", "my-host.example:65535"}) {
     EXPECT_TRUE(isServiceAddress(good)) << good;

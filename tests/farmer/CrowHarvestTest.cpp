@@ -93,6 +93,8 @@ TEST_F(CrowHarvestTest, TheHarvestFillsTheBasketSpotsInOrderAndEndsThePlay) {
   EXPECT_EQ(game->basket()->getPosition(), engine::Vec2(512, 0));
   engine::Node* back = game->basket()->getChildByTag(0);
   ASSERT_NE(back, nullptr);
+  for (engine::Node* part : game->basket()->getChildren())
+    EXPECT_EQ(part->getDisplayedOpacity(), 255) << "the basket's pictures show through its clear layer";
   EXPECT_TRUE(played("game2_5_en/narr_05.mp3"));
 
   const bool tomato = game->isTomato();

@@ -83,6 +83,19 @@ TEST_F(WaterTest, AFingerMovedOutOfRangeStopsTheWaterAndBackInStartsItAgain) {
   touchUp(600, 250);
 }
 
+TEST_F(WaterTest, AFingerTakenAwayStopsTheWater) {
+  GameFarmer* game = toWatering();
+  touchDown(600, 250);
+  advance(0.3f);
+  ASSERT_TRUE(game->watering());
+  touchCancel(600, 250);
+  tick();
+  EXPECT_FALSE(game->watering());
+  EXPECT_FALSE(soundPlayingNow("game2_5_en/snd_water.mp3"));
+  advance(2.5f);
+  EXPECT_TRUE(game->dropList().empty());
+}
+
 TEST_F(WaterTest, TheCanShowsTheHerosFaceByItsOffsets) {
   GameFarmer* game = toWatering();
   // The demo faces end in the bytes 12 (face 0) and -10 (face 1).

@@ -197,6 +197,29 @@ TEST_F(EndingTest, WithContinuousPlayOffTheSameJobOpensAgain) {
   EXPECT_TRUE(j->isEnding);
 }
 
+TEST_F(EndingTest, AnAwardStillFlyingWhenTheEndingComesJoinsItsRowAndAReplayStartsWithAnEmptyRow) {
+  util()->isGameAutoPlay = false;
+  TestJob* j = openJob(5);
+  startPlay();
+  j->award(3);
+  advance(0.5f);
+  j->endGame();
+  advance(1.0f);  // the popup is over
+  EXPECT_EQ(slotRowItem(0), nullptr) << "nothing lands under the ending's cover";
+  auto* item = dynamic_cast<engine::MenuItemSprite*>(endingRowItem(0));
+  ASSERT_NE(item, nullptr) << "the card is in the ending's row";
+  auto* look = dynamic_cast<engine::Sprite*>(item->getNormalImage());
+  EXPECT_TRUE(look && look->isFrameDisplayed(TestJob::card(3)));
+  EXPECT_EQ(j->earnedCount, 1);
+
+  advance(2.1f);
+  tapEnding();
+  advance(1.6f);  // the same job opens again
+  ASSERT_FALSE(j->isEnding);
+  EXPECT_EQ(j->earnedCount, 0);
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(slotRowItem(k), nullptr) << "slot " << k;
+}
+
 TEST_F(EndingTest, TheExitQuestionsYesLeavesForTheMenuOnce) {
   TestJob* j = playToEnding();
   tap(kEndingHomeX, kEndingHomeY);

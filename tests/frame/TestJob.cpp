@@ -7,6 +7,7 @@ TestJob::Setup TestJob::next;
 
 engine::Scene* TestJob::createScene() {
   engine::Scene* scene = engine::Scene::create();
+  // Built with its set-up, which the frame's create form does not take.
   if (TestJob* job = engine::createNode<TestJob>(next)) scene->addChild(job);
   return scene;
 }

@@ -120,11 +120,22 @@ TEST_F(UtilitiesTest, TheGaugeFillsShowsItsDoneMarkAndGoesAway) {
 
 TEST_F(UtilitiesTest, GaugeCallsBeforeAGaugeIsBuiltDoNothing) {
   TestJob* j = openJob();
+  advance(0.5f);
+  clearSounds();
+  const size_t children = j->getChildrenCount();
+  const size_t actions = j->getNumberOfRunningActions();
+  const size_t nodes = findAll<engine::Node>().size();
   j->showGageInterfaceLayer();
   j->progressGageInterfaceLayer(1.0f);
   j->completeGageInterfaceLayer();
   j->clearAwayGageInterfaceLayer();
   EXPECT_FALSE(j->gaugeLayer);
+  EXPECT_EQ(j->gaugeBar, nullptr);
+  EXPECT_EQ(j->gaugeDone, nullptr);
+  EXPECT_EQ(j->getChildrenCount(), children);
+  EXPECT_EQ(j->getNumberOfRunningActions(), actions);
+  EXPECT_EQ(findAll<engine::Node>().size(), nodes);
+  EXPECT_TRUE(sounds().empty());
 }
 
 TEST_F(UtilitiesTest, LoopingEffectsByName) {
@@ -183,7 +194,18 @@ TEST_F(UtilitiesTest, TheStarBurstPlaysOnceAndGoes) {
   const size_t before = j->getChildrenCount();
   j->showEffect(Vec2(200, 200));
   ASSERT_EQ(j->getChildrenCount(), before + 1);
-  advance(0.6f);
+  engine::Sprite* star = nullptr;
+  for (engine::Node* child : j->getChildren())
+    if (child->getPosition() == Vec2(200, 200)) star = dynamic_cast<engine::Sprite*>(child);
+  ASSERT_NE(star, nullptr);
+  EXPECT_FLOAT_EQ(star->getScale(), 1.2f);
+  EXPECT_EQ(star->getLocalZOrder(), 98);
+  // Its ten frames, 0.05 s each, once.
+  for (int k = 0; k < 10; ++k) {
+    tick(k == 0 ? 0.001f : 0.05f);
+    EXPECT_TRUE(shows(star, "effectStar" + std::to_string(k) + ".png")) << "frame " << k;
+  }
+  advance(0.1f);
   EXPECT_EQ(j->getChildrenCount(), before);
 }
 

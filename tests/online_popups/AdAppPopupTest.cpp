@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -243,11 +244,20 @@ TEST_F(AdAppPopupTest, AMissingPictureShowsNothingButTheButtonsStillWork) {
 }
 
 TEST_F(AdAppPopupTest, ANameThatLeavesTheWritableFolderIsNeverRead) {
+  // A picture waits where the name would lead from the writable folder.
+  namespace fs = std::filesystem;
+  const fs::path writable = fs::path(writableDir()).parent_path();
+  const std::string escapedName = "escaped_" + writable.filename().string() + ".png";
+  const fs::path escaped = writable.parent_path() / escapedName;
+  fs::copy_file(std::string(DEMO_ASSETS_DIR) + "/blingbling.png", escaped, fs::copy_options::overwrite_existing);
+
   PopupInfo bad = promotion("org.demo.bad");
   bad.img_url = "http://127.0.0.1/";
-  bad.img = "../../etc/promo.png";
+  bad.img = "../" + escapedName;
   util()->popups = {bad};
   AdAppPopup* popup = show();
+  std::error_code ec;
+  fs::remove(escaped, ec);
   ASSERT_NE(popup, nullptr);
   EXPECT_EQ(pictureOf(picture(popup)), "");
 }

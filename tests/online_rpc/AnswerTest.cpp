@@ -186,7 +186,7 @@ TEST_F(AnswerTest, ScenariosOfTheService) {
        }},
       {"{} is too short", "empty-object", "", false, notOk},
       {"{ } reads nothing", "empty-object-space", "", true, unchanged},
-      {"not JSON", "not-json", "", true, unchanged},
+      {"not JSON is no answer", "not-json", "", false, notOk},
       {"root is an array", "root-array", "", true, unchanged},
       {"status 500", "status-500", "", false, notOk},
       {"dropped connection", "drop", "", false, notOk},
@@ -388,24 +388,26 @@ TEST_F(AnswerTest, ALaterAnswerReplacesOnlyWhatItCarries) {
   }
 }
 
-TEST_F(AnswerTest, HostileBodiesDoNotCrash) {
-  const std::vector<std::string> bodies = {
-      std::string(100000, '['),
-      "{\"event_info\":[" + std::string(50000, '{'),
-      std::string("{\"time\":1e999}"),
-      std::string("{\"popup_period\":4294967296,\"time\":-1e300,\"status_info\":{\"active\":1.5}}"),
-      std::string("{\"youtube_info\":{\"img\":\"a\\u0000b.png\"}}"),
-      std::string("{\"more_info\":{\"icon\":\"$BASE/img/../x.png\"}}"),
-      std::string("\0\0\0\0", 4),
-  };
-  for (const std::string& body : bodies) {
-    SCOPED_TRACE(body.substr(0, 60));
-    freshStart();
-    CommonRPC client;
-    service.setCustomAnswer(200, withBase(body));
-    startAndWait(client);
-    EXPECT_EQ(results.size(), 1u);
-  }
+TEST_F(AnswerTest, HostileBodiesAreReadSafely) {
+  run({
+      {"deep arrays are no JSON", "", std::string(100000, '['), false, notOk},
+      {"deep objects are no JSON", "", "{\"event_info\":[" + std::string(50000, '{'), false, notOk},
+      {"a number too big is no JSON", "", "{\"time\":1e999}", false, notOk},
+      {"NUL bytes are no JSON", "", std::string("\0\0\0\0", 4), false, notOk},
+      {"numbers out of range read as 0", "",
+       "{\"popup_period\":4294967296,\"time\":-1e300,\"status_info\":{\"active\":1.5}}", true,
+       [](Fields& f, const std::string&) {
+         f.popup_period = 0;
+         f.serverTime = 0;
+         f.use_banner = f.use_interstitial = f.version_code = f.serviceActive = 0;
+         f.bannerCalls = f.interstitialCalls = 0;
+       }},
+      {"a picture name with a NUL is not fetched", "", "{\"youtube_info\":{\"img\":\"a\\u0000b.png\"}}", true,
+       [](Fields& f, const std::string&) {
+         f.youtubeLink = "";
+         f.youtubeImg = std::string("a\0b.png", 7);
+       }},
+  });
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <chrono>
+
+#include "HeapWatch.h"
 #include "ResourceFixture.h"
 #include "engine/render/Font.h"
 #include "engine/render/Renderer.h"
@@ -217,4 +220,70 @@ TEST_F(ResourceTest, LabelDrawsItsGlyphsTintedByTheNode) {
   }
   EXPECT_GT(red, 20);
   EXPECT_EQ(other, 0);
+}
+
+namespace {
+
+// Words of every width, as a service text may send them.
+std::string longText(size_t bytes, bool withBreaks) {
+  std::string text;
+  const char* words[] = {"Join", "the", "spring", "festival", "today!", "W"};
+  for (size_t i = 0; text.size() < bytes; ++i) {
+    text += words[i % 6];
+    text += withBreaks && i % 40 == 39 ? '\n' : ' ';
+  }
+  return text;
+}
+
+}  // namespace
+
+TEST_F(ResourceTest, AVeryLongTextCostsOnlyWhatTheLabelShows) {
+  struct Case {
+    const char* what;
+    Size dimensions;
+    bool withBreaks;
+    int budgetMs;  // a window full of text costs more than one line
+  } cases[] = {
+      {"a button text without dimensions", Size::ZERO, false, 50},
+      {"many lines without dimensions", Size::ZERO, true, 100},
+      {"a wrapped popup text", Size(300, 120), false, 50},
+      {"a wrapped text growing downwards", Size(300, 0), true, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = longText(200 * 1024, c.withBreaks);
+    const heap_watch::Watch heap;
+    const auto start = std::chrono::steady_clock::now();
+    Label* label = Label::createWithTTF(text, kLatin, 24, c.dimensions, TextHAlignment::CENTER);
+    Renderer renderer(1024, 614, Size(1024, 614));
+    label->setPosition(512, 307);
+    label->visit(&renderer, AffineTransform::IDENTITY, true);
+    renderer.flush();
+    const auto tookMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+
+    EXPECT_LT(tookMs, c.budgetMs);
+    if (heap_watch::available()) {
+      EXPECT_LT(heap.peakGrowth(), 40ll << 20);
+    }
+    EXPECT_EQ(label->getString(), text) << "the text itself is kept whole";
+    Texture2D* texture = label->getTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_LE(texture->getPixelsWide(), 1024 + 24);
+    EXPECT_LE(texture->getPixelsHigh(), 3 * 614 + 100);
+    // The start of the text is what shows.
+    EXPECT_GT(inkOf(texture).right, 0);
+  }
+}
+
+TEST_F(ResourceTest, TextThatFitsIsLaidOutWhole) {
+  // Lines up to the window's width and a box full of lines lose nothing.
+  Label* line = Label::createWithTTF(longText(60, false), kLatin, 24);
+  const float width = line->getContentSize().width;
+  ASSERT_LT(width, 1024);
+  line->setString(longText(60, false) + "!");
+  EXPECT_GT(line->getContentSize().width, width);
+
+  Label* box = Label::createWithTTF("a\nb\nc\nd", kLatin, 20, Size(200, 0));
+  EXPECT_EQ(box->getStringNumLines(), 4);
 }

@@ -11,9 +11,11 @@ namespace demo_assets {
 std::vector<Entry> manifestCommon();
 std::vector<Entry> manifestFire();
 std::vector<Entry> manifestDelivery();
+std::vector<Entry> manifestDentist();
 std::vector<Entry> manifestPainter();
 std::vector<Entry> manifestFarmer();
 std::vector<Entry> manifestMechanic();
+std::vector<Entry> manifestTeacher();
 
 namespace {
 
@@ -22,9 +24,11 @@ constexpr PartFn kParts[] = {
     manifestCommon,
     manifestFire,
     manifestDelivery,
+    manifestDentist,
     manifestPainter,
     manifestFarmer,
     manifestMechanic,
+    manifestTeacher,
 };
 
 std::string withoutExtension(const std::string& path) {

@@ -81,6 +81,7 @@ constexpr SoundRow kSounds[] = {
     {"sound/spine_3.mp3", 0.4f},
     {"sound/spine_4.mp3", 0.4f},
     {"sound/snd_speed.mp3", 0.5f},
+    {"sound/snd_jump.mp3", 0.3f},
     {"sound/ui_base_1.mp3", 0.2f},
     {"sound/ui_base_2.mp3", 0.2f},
     {"sound/ui_base_4.mp3", 0.3f},

@@ -9,7 +9,8 @@ namespace demo_assets {
 namespace {
 
 // Label sizes are kept to a few so the font cache stays small.
-constexpr int kLabelSizes[] = {48, 36, 30, 24, 20, 16, 13, 11, 9};
+// Small, so that a picture's name in its corner leaves the game's own texts readable.
+constexpr int kLabelSizes[] = {16, 13, 11, 9};
 
 void putPixel(SDL_Surface* s, int x, int y, Uint32 value) {
   auto* row = static_cast<Uint8*>(s->pixels) + y * s->pitch;
@@ -146,7 +147,8 @@ void Painter::drawLabel(SDL_Surface* dst, const Rect& r, uint32_t colour, const 
     h = std::max(1, h * room / w);
     w = room;
   }
-  SDL_Rect to{r.x + (r.w - w) / 2, r.y + (r.h - h) / 2, w, h};
+  // In the top-left corner.
+  SDL_Rect to{r.x + std::min(5, (r.w - w) / 2), r.y + std::min(3, (r.h - h) / 2), w, h};
   SDL_SetSurfaceBlendMode(text.get(), SDL_BLENDMODE_BLEND);
   if (w == text->w) {
     SDL_BlitSurface(text.get(), nullptr, dst, &to);
