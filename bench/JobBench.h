@@ -73,6 +73,14 @@ class JobBench {
   void advance(float seconds) {
     for (int i = 0, n = static_cast<int>(seconds / kFrame + 0.5f); i < n; ++i) tick(kFrame);
   }
+  // The job's scene on screen, its opening picture tapped and the play begun.
+  void startPlay(engine::Scene* scene) {
+    engine::Director::getInstance()->runWithScene(scene);
+    tick(0);
+    advance(1.2f);
+    tap(512, 307);
+    advance(1.1f);
+  }
   // A tap at a design point: down and up between two frames.
   void tap(float x, float y) {
     down(x, y);

@@ -24,11 +24,7 @@ GameFarmer* farmerOnScreen() {
 
 // Opening, start tap, the nine plots planted, and the can watering the far plant.
 GameFarmer* startWatering(bench::JobBench& play) {
-  engine::Director::getInstance()->runWithScene(GameFarmer::createScene());
-  play.tick(0);
-  play.advance(1.2f);
-  play.tap(512, 307);
-  play.advance(1.1f);
+  play.startPlay(GameFarmer::createScene());
   GameFarmer* farmer = farmerOnScreen();
   if (!farmer) return nullptr;
   for (const auto& plot : kPlots) {

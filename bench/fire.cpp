@@ -22,11 +22,7 @@ class FirePlay : public bench::JobBench {
   // Opening, start tap, and the play up to the moment its four fires burn (slots 0 and 3
   // flared, with this seed) while the finger sprays the far lower fire.
   bool startBusy() {
-    engine::Director::getInstance()->runWithScene(GameFire::createScene());
-    tick(0);
-    advance(1.2f);
-    tap(512, 307);
-    advance(1.1f);
+    startPlay(GameFire::createScene());
     down(847, 219);
     advance(6.0f);
     return fires() == 4;

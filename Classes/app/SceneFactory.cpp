@@ -12,7 +12,9 @@
 #include "games/GameFire.h"
 #include "games/GameMechanic.h"
 #include "games/GamePainter.h"
+#include "games/GamePolice.h"
 #include "games/GameTeacher.h"
+#include "games/GameTrain.h"
 #include "online/PrivacyPopupScene.h"
 
 namespace {
@@ -22,7 +24,7 @@ using SceneCreator = engine::Scene* (*)();
 // By E_GAME; a job's entry is its scene's createScene once that job is in the game.
 constexpr SceneCreator kGameScenes[] = {
     GameFire::createScene,  // GAME_FIRE
-    nullptr,  // GAME_POLICE
+    GamePolice::createScene,  // GAME_POLICE
     GameDelivery::createScene,  // GAME_DELIVERY
     nullptr,  // GAME_CARPENTER
     GamePainter::createScene,  // GAME_PAINTER
@@ -30,7 +32,7 @@ constexpr SceneCreator kGameScenes[] = {
     GameTeacher::createScene,  // GAME_TEACHER
     GameDentist::createScene,  // GAME_DENTIST
     GameMechanic::createScene,  // GAME_MECHANIC
-    nullptr,  // GAME_TRAIN
+    GameTrain::createScene,  // GAME_TRAIN
 };
 static_assert(std::size(kGameScenes) == GAME_TRAIN + 1, "one entry per job");
 

@@ -250,8 +250,8 @@ void GameScene::gameSchedule(float) {
   gameBegin();
 }
 
-void GameScene::scheduleGameSchedule() {
-  schedule([this](float dt) { gameSchedule(dt); }, "gameSchedule");
+void GameScene::scheduleGameSchedule(float interval) {
+  schedule([this](float dt) { gameSchedule(dt); }, interval, "gameSchedule");
 }
 
 void GameScene::installTouchListener(const TouchRules& rules) {

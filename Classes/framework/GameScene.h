@@ -157,11 +157,11 @@ class GameScene : public engine::Layer, public ToastBoxDelegate {
   void tempExitGame();
 
   // --- The kit a job plays on
-  // Every frame while scheduled (scheduleGameSchedule): starts the play once, calling
-  // gameBegin when none of isPaused, isPlayBlocked and gameStarted is set. A job that does
-  // more each frame overrides it and calls this one.
+  // Every frame (or every `interval` seconds) while scheduled (scheduleGameSchedule):
+  // starts the play once, calling gameBegin when none of isPaused, isPlayBlocked and
+  // gameStarted is set. A job that does more each tick overrides it and calls this one.
   virtual void gameSchedule(float dt);
-  void scheduleGameSchedule();
+  void scheduleGameSchedule(float interval = 0);
 
   // The job's one touch listener, on this layer with scene-graph priority. A touch the
   // rules refuse never reaches the handlers; the rules' defaults are every job's.

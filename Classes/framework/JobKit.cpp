@@ -8,6 +8,7 @@
 #include "engine/render/AnimationCache.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/TableView.h"
 
 namespace jobkit {
 
@@ -56,6 +57,22 @@ bool animateOnce(engine::Sprite* sprite, const std::string& name) {
   if (!animation) return false;
   sprite->runAction(engine::Animate::create(animation));
   return true;
+}
+
+engine::TableView* clipWindow(engine::TableViewDataSource* source, engine::TableViewDelegate* delegate,
+                              const engine::Size& viewSize) {
+  engine::TableView* window = engine::TableView::create(source, viewSize);
+  window->setDirection(engine::ScrollView::Direction::VERTICAL);
+  window->setDelegate(delegate);
+  window->setTouchEnabled(false);
+  window->setIgnoreAnchorPointForPosition(false);
+  window->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+  return window;
+}
+
+void holdChildren(engine::Node* node, bool hold) {
+  if (!node) return;
+  for (engine::Node* child : node->getChildren()) hold ? child->pause() : child->resume();
 }
 
 }  // namespace jobkit

@@ -10,7 +10,11 @@ namespace engine {
 class Animation;
 class FiniteTimeAction;
 class Node;
+struct Size;
 class Sprite;
+class TableView;
+class TableViewDataSource;
+class TableViewDelegate;
 }  // namespace engine
 
 namespace jobkit {
@@ -44,5 +48,12 @@ void addFrameAnimations(const FrameAnimationRow (&rows)[N], float delayPerFrame)
 void animateForever(engine::Sprite* sprite, const std::string& name);
 // Plays a cached animation once; false (and nothing runs) when it is missing.
 bool animateOnce(engine::Sprite* sprite, const std::string& name);
+
+// A clip window: a one-cell vertical table with touch off, anchored at its centre, that
+// shows only what lies in its view; something rises in it as its content scrolls up.
+engine::TableView* clipWindow(engine::TableViewDataSource* source, engine::TableViewDelegate* delegate,
+                              const engine::Size& viewSize);
+// Pauses or resumes every child of a node (and what runs on them).
+void holdChildren(engine::Node* node, bool hold);
 
 }  // namespace jobkit

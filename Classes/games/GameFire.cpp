@@ -273,12 +273,7 @@ void GameFire::makeAnimal(int slot) {
   const Vec2 hidden(0, -clipSize.height);
   engine::TableView* window = clipWindows[slot];
   if (!window) {
-    window = engine::TableView::create(this, clipSize);
-    window->setDirection(engine::ScrollView::Direction::VERTICAL);
-    window->setDelegate(this);
-    window->setTouchEnabled(false);
-    window->setIgnoreAnchorPointForPosition(false);
-    window->setAnchorPoint(Vec2(0.5f, 0.5f));
+    window = jobkit::clipWindow(this, this, clipSize);
     window->setPosition(place.windowX, winSize.height - place.windowY);
     window->setContentOffset(hidden, false);
     background->addChild(window);
@@ -520,11 +515,7 @@ void GameFire::menuResumeCallback(engine::Ref* sender) {
 }
 
 void GameFire::holdAnimals(bool hold) {
-  for (int slot = 0; slot < kSlotCount; ++slot) {
-    engine::Node* cell = windowCell(slot);
-    if (!cell) continue;
-    for (engine::Node* animal : cell->getChildren()) hold ? animal->pause() : animal->resume();
-  }
+  for (int slot = 0; slot < kSlotCount; ++slot) jobkit::holdChildren(windowCell(slot), hold);
 }
 
 // --- The clip windows' questions

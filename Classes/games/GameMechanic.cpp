@@ -109,11 +109,7 @@ std::string numbered(const char* pattern, int n) { return engine::format(pattern
 
 }  // namespace
 
-engine::Scene* GameMechanic::createScene() {
-  engine::Scene* scene = engine::Scene::create();
-  if (GameMechanic* layer = engine::createNode<GameMechanic>()) scene->addChild(layer);
-  return scene;
-}
+engine::Scene* GameMechanic::createScene() { return createJobScene<GameMechanic>(); }
 
 // --- Set-up and caches
 

@@ -58,14 +58,17 @@ class CommonRPC : public MyDownloaderDelegate {
   void onHttpRequestSSLVersionCompleted(engine::HttpClient* client, engine::HttpResponse* response);
   void downloadSSLFILE();
 
+  // Reads an answer body into Util and queues the pictures it names; the fuzz target
+  // reads answers through it alone. False for a body that is not JSON; a root of
+  // another type reads as an object without members.
+  bool readInitData(const char* data, size_t size);
+
   std::list<std::string> imageQueue;
   std::function<void(bool)> callback;
 
  private:
   void report(bool ok);
   void sendForm(const std::string& url, const std::string& body);
-  // False for a body that is not JSON; a root of another type reads as an object without members.
-  bool readInitData(const char* data, size_t size);
   void storePicture(const std::string& address, const std::vector<char>& body);
   std::string serviceUrl(const char* path) const;
 

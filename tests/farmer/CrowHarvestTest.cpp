@@ -153,4 +153,24 @@ TEST_F(CrowHarvestTest, TheEndingLeavesTheFieldReadyWithTheOtherCrop) {
   EXPECT_EQ(game->basket(), nullptr);
 }
 
+TEST_F(CrowHarvestTest, AReplayOnTheSameSceneGrowsTheOtherCrop) {
+  Util::getInstance()->isGameAutoPlay = false;  // the ending's tap plays this job again
+  GameFarmer* game = playUpTo(GameFarmer::STEP_END);
+  const bool first = game->isTomato();
+  ASSERT_TRUE(waitFor([&] { return played("sound/end.mp3"); }, 3.5f));
+  advance(3.1f);
+  tap(kCentreX, kCentreY);
+  advance(1.6f);  // the fade, then the opening again
+  ASSERT_EQ(farmer(), game) << "the same scene";
+  clearSounds();
+  startPlay();
+  ASSERT_TRUE(waitFor([&] { return played("game2_5_en/narr_01.mp3"); }, 1.1f));
+
+  plant(game, 0);
+  ASSERT_EQ(game->plantList().size(), 1u);
+  EXPECT_NE(game->isTomato(), first);
+  EXPECT_EQ(game->plantList()[0]->getPosition(),
+            game->isTomato() ? engine::Vec2(351, kH - 250) : engine::Vec2(359, kH - 226));
+}
+
 }  // namespace

@@ -106,28 +106,36 @@ class MechanicTest : public engine_test::JobTest {
     rest();
   }
   // The finger circles the point anticlockwise (the wheel turns the negative way), by
-  // `stepDegrees` a move, `moves` times.
+  // `stepDegrees` a move, `moves` times, from 10 degrees above the right.
   void circle(float cx, float cy, int moves, float stepDegrees = 30, float radius = 60) {
     const float rad = 0.01745329f;
-    touchDown(cx + radius, cy);
+    auto at = [&](int i) { return engine::Vec2(cx + radius * std::cos((10 + i * stepDegrees) * rad),
+                                               cy + radius * std::sin((10 + i * stepDegrees) * rad)); };
+    touchDown(at(0).x, at(0).y);
     for (int i = 1; i <= moves; ++i) {
-      touchMove(cx + radius * std::cos(i * stepDegrees * rad), cy + radius * std::sin(i * stepDegrees * rad));
+      touchMove(at(i).x, at(i).y);
       tick();
     }
-    touchUp(cx + radius, cy);
+    touchUp(at(moves).x, at(moves).y);
     rest();
   }
-  void changeWheels() {
+  void wheelsOff() {
     for (const auto& wheel : kWheels) {
       tap(wheel[0], wheel[1]);
       rest();
     }
     ASSERT_TRUE(waitFor([&] { return game()->currentMode() == 2 && ready(); }, 4)) << "no rack";
+  }
+  void tyresOn() {
+    wheelsOff();
     for (int k = 0; k < 2; ++k) dragTo({kSpares[k][0], kSpares[k][1]}, {kHubs[k][0], kHubs[k][1]});
     ASSERT_TRUE(waitFor([&] { return game()->currentMode() == 3 && ready(); }, 4)) << "no nuts";
-    // Thirteen 30-degree moves past the full turn, and one more for the move across the
-    // half-turn seam of the angle, which never counts.
-    for (const auto& hub : kFitted) circle(hub[0], hub[1], 15);
+  }
+  void changeWheels() {
+    tyresOn();
+    // Thirteen counted moves of 30 degrees go past a full turn; one more crosses the seam
+    // of the angle, where a move never counts.
+    for (const auto& hub : kFitted) circle(hub[0], hub[1], 14);
   }
 
   // Where the sponge leaves its 31 foams: 40 points apart (as close as allowed), above the
@@ -177,15 +185,20 @@ class MechanicTest : public engine_test::JobTest {
       for (const auto& foam : game()->targetList()) n += foam->getTag() > 1149;
     return n;
   }
-  // Steps 1 to 4 done as a child does them: the washing is built.
-  void playToWashing() {
-    liftUntilArrived();
-    ASSERT_TRUE(waitForStep(2));
-    wipeAndTighten();
-    ASSERT_TRUE(waitForStep(3));
-    pourOil();
-    ASSERT_TRUE(waitForStep(4));
-    changeWheels();
-    ASSERT_TRUE(waitForStep(5));
+  // The steps before `n` done as a child does them: step n is built.
+  void playStepsBefore(int n) {
+    for (int done = 1; done < n; ++done) {
+      switch (done) {
+        case 1: liftUntilArrived(); break;
+        case 2: wipeAndTighten(); break;
+        case 3: pourOil(); break;
+        default: changeWheels(); break;
+      }
+      ASSERT_TRUE(waitForStep(done + 1)) << "step " << done + 1;
+    }
+  }
+  void playToStep(int n) {
+    openAndStart();
+    playStepsBefore(n);
   }
 };

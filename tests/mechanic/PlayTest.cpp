@@ -11,7 +11,7 @@ TEST_F(PlayTest, TheNinthJobButtonOpensTheMechanicPlayedThroughToItsEnding) {
   EXPECT_TRUE(played("game2_8_en/title.mp3"));
   ASSERT_NE(game(), nullptr) << "the mechanic's scene";
   startPlay();
-  playToWashing();
+  playStepsBefore(5);
   foamTheCar();
   ASSERT_TRUE(waitFor([&] { return game()->currentMode() == 2 && ready(); }, 3)) << "no hose";
   rinseTheCar();

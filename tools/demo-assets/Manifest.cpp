@@ -11,11 +11,13 @@ namespace demo_assets {
 std::vector<Entry> manifestCommon();
 std::vector<Entry> manifestFire();
 std::vector<Entry> manifestDelivery();
+std::vector<Entry> manifestPolice();
 std::vector<Entry> manifestDentist();
 std::vector<Entry> manifestPainter();
 std::vector<Entry> manifestFarmer();
 std::vector<Entry> manifestMechanic();
 std::vector<Entry> manifestTeacher();
+std::vector<Entry> manifestTrain();
 
 namespace {
 
@@ -24,11 +26,13 @@ constexpr PartFn kParts[] = {
     manifestCommon,
     manifestFire,
     manifestDelivery,
+    manifestPolice,
     manifestDentist,
     manifestPainter,
     manifestFarmer,
     manifestMechanic,
     manifestTeacher,
+    manifestTrain,
 };
 
 std::string withoutExtension(const std::string& path) {

@@ -85,6 +85,7 @@ constexpr SoundRow kSounds[] = {
     {"sound/ui_base_1.mp3", 0.2f},
     {"sound/ui_base_2.mp3", 0.2f},
     {"sound/ui_base_4.mp3", 0.3f},
+    {"sound/game_base_2.mp3", 0.3f},
     {"sound/game_base_3.mp3", 0.3f},
     {"sound/game_base_4.mp3", 0.3f},
     {"sound/game_base_5.mp3", 0.3f},

@@ -1,0 +1,194 @@
+// The mechanic in the built jobsgame, headless, against the demo service: the menu's
+// ninth job button, the opening, the five steps played on a fixed script as a child would,
+// and the ending, with screenshots along the way.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "RunnerProcess.h"
+#include "common/Util.h"
+
+namespace {
+
+using e2e::Rgba;
+using Events = std::vector<std::pair<double, std::string>>;
+
+constexpr double kPlaySeconds = 90;
+constexpr int kH = 614;
+
+// Step 1, in design points: the lift button; where the beam hangs once it is down (x 391
+// to 631, y 273 up), over the car (x 234 to 794, y 223 to 523), clear of the head, the
+// marks and the pictures' names; and points on the car outside the beam.
+constexpr int kButton[2] = {511, kH - 527};
+constexpr int kInBeam[][2] = {{420, 290}, {610, 280}, {420, 500}};
+constexpr int kOutsideBeam[][2] = {{300, 290}, {720, 290}, {420, 240}};
+
+constexpr int kSpots[7][2] = {{220, kH - 274}, {341, kH - 366}, {549, kH - 318}, {409, kH - 509},
+                              {838, kH - 236}, {768, kH - 422}, {853, kH - 480}};
+constexpr int kBolts[7][2] = {{176, kH - 63},  {607, kH - 63},  {937, kH - 48}, {151, kH - 202},
+                              {607, kH - 202}, {777, kH - 313}, {974, kH - 227}};
+constexpr int kWheels[2][2] = {{234, kH - 314}, {801, kH - 311}};
+constexpr int kSpares[2][2] = {{418, kH - 549}, {602, kH - 549}};
+constexpr int kHubs[2][2] = {{237, kH - 310}, {806, kH - 310}};
+constexpr int kFitted[2][2] = {{237, kH - 309}, {805, kH - 309}};
+constexpr double kHoseX = 856;
+
+// Step starts, seconds from the play's start, with room for each step's own waits.
+// The play starts under a 0.5 s fade from black.
+constexpr double kLift = 0.7, kInspected = 2.2;
+constexpr double kWipe = 6.6, kBoltsFrom = 13.6;
+constexpr double kOil = 23.8;
+constexpr double kWheelsFrom = 31.0, kTyres = 34.0, kNuts = 38.0;
+constexpr double kSponge = 42.5, kHose = 46.5, kPerFoam = 0.8;
+
+std::string at(double x, double y) {
+  char text[48];
+  std::snprintf(text, sizeof text, " %d %d", static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+  return text;
+}
+
+// The finger down at `from`, moved through the points a frame or so apart, then up.
+double stroke(Events& events, double t, const std::vector<std::pair<double, double>>& points) {
+  events.push_back({t, "down" + at(points[0].first, points[0].second)});
+  for (std::size_t i = 1; i < points.size(); ++i) events.push_back({t += 0.02, "move" + at(points[i].first, points[i].second)});
+  events.push_back({t += 0.02, "up" + at(points.back().first, points.back().second)});
+  return t + 0.2;
+}
+
+std::vector<std::pair<double, double>> foamPlaces() {
+  std::vector<std::pair<double, double>> places;
+  for (int row = 0; row < 4; ++row)
+    for (int col = 0; col < 8 && places.size() < 31; ++col) places.push_back({410.0 + 40 * col, 460.0 - 40 * row});
+  return places;
+}
+
+Events playEvents() {
+  Events events = {
+      {0.55, "shot beamUp"},
+      {kLift, "down" + at(kButton[0], kButton[1])},
+      {kInspected, "up" + at(kButton[0], kButton[1])},
+      {kInspected + 1.8, "shot inspected"},
+      {kWipe - 0.2, "shot wiping"},
+  };
+  double t = kWipe;
+  for (const auto& spot : kSpots) {
+    std::vector<std::pair<double, double>> points{{spot[0], spot[1]}};
+    for (int i = 0; i < 20; ++i) points.push_back({spot[0] + (i % 2 ? -10 : 10), spot[1]});
+    t = stroke(events, t, points);
+  }
+  t = kBoltsFrom;
+  for (const auto& bolt : kBolts) {
+    events.push_back({t, "tap" + at(bolt[0], bolt[1])});
+    t += 1.1;
+  }
+  events.push_back({kOil - 0.2, "shot oil"});
+  events.push_back({kOil, "down 700 300"});
+  events.push_back({kOil + 5.5, "up 700 300"});
+
+  events.push_back({kWheelsFrom - 0.2, "shot wheels"});
+  events.push_back({kWheelsFrom, "tap" + at(kWheels[0][0], kWheels[0][1])});
+  events.push_back({kWheelsFrom + 0.3, "tap" + at(kWheels[1][0], kWheels[1][1])});
+  t = kTyres;
+  for (int k = 0; k < 2; ++k) {
+    std::vector<std::pair<double, double>> points;
+    for (int i = 0; i <= 10; ++i)
+      points.push_back({kSpares[k][0] + (kHubs[k][0] - kSpares[k][0]) * i / 10.0,
+                        kSpares[k][1] + (kHubs[k][1] - kSpares[k][1]) * i / 10.0});
+    t = stroke(events, t, points);
+  }
+  t = kNuts;
+  for (const auto& hub : kFitted) {
+    // Fourteen moves of 30 degrees anticlockwise: one is lost at the seam of the angle.
+    std::vector<std::pair<double, double>> points;
+    for (int i = 0; i <= 14; ++i) {
+      const double a = (10 + 30 * i) * 0.0174532925;
+      points.push_back({hub[0] + 60 * std::cos(a), hub[1] + 60 * std::sin(a)});
+    }
+    t = stroke(events, t, points);
+  }
+
+  events.push_back({kSponge - 0.2, "shot washing"});
+  std::vector<std::pair<double, double>> sponge{{900, 200}};
+  for (const auto& place : foamPlaces()) sponge.push_back(place);
+  stroke(events, kSponge, sponge);
+  events.push_back({kHose - 0.2, "shot foamed"});
+  // One finger on the hose from here on, aimed above each foam in turn by the water's fall
+  // on the way there, along the row and back. It is never lifted: a lifted finger on the
+  // ending would move on to the next job.
+  std::vector<std::pair<double, double>> places = foamPlaces();
+  for (int k = 30; k >= 0; --k) places.push_back(places[k]);
+  t = kHose;
+  for (const auto& [x, y] : places) {
+    const double frames = std::max(0.0, (kHoseX - 90 - x) / 11);
+    events.push_back({t, (t == kHose ? "down" : "move") + at(x, y + 0.1 * frames * (frames + 1))});
+    t += kPerFoam;
+  }
+  events.push_back({kHose + 0.6, "shot rinse"});
+  for (int s = static_cast<int>(kHose) + 1; s < kPlaySeconds; ++s) events.push_back({s, "shot e" + std::to_string(s)});
+  return events;
+}
+
+class MechanicE2E : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(run.prepare("jobsgame-mechanic")); }
+  // Kept for a look when the run went wrong, or when MECHANIC_E2E_KEEP is set.
+  void TearDown() override { run.keepIf(HasFailure(), "MECHANIC_E2E_KEEP"); }
+
+  static Rgba px(const engine::Image& image, int x, int y) { return e2e::designPixel(image, x, y); }
+  static bool near(const Rgba& a, const Rgba& b, int tolerance = 8) { return e2e::nearColour(a, b, tolerance); }
+  static bool showsPicture(const engine::Image& frame, const engine::Image& picture, const std::vector<std::pair<int, int>>& probes) {
+    for (const auto& [x, y] : probes)
+      if (!near(px(frame, x, y), px(picture, x, y))) return false;
+    return true;
+  }
+
+  e2e::JobRun run{GAME_MECHANIC};
+};
+
+TEST_F(MechanicE2E, FromTheNinthJobButtonThroughTheFiveStepsToTheEnding) {
+  e2e::RunResult result = run.play(playEvents(), kPlaySeconds);
+  ASSERT_EQ(result.status, 0) << result.output;
+
+  engine::Image opening = run.shot("opening");
+  ASSERT_EQ(opening.getWidth(), 1024);
+  engine::Image op = e2e::jobPicture(GAME_MECHANIC, "op.jpg");
+  EXPECT_TRUE(near(px(opening, 40, 300), px(op, 40, 300))) << "the opening picture";
+
+  // Before the beam comes down the car looks the same everywhere; once it is down, its
+  // inspected look shows inside the beam and nowhere else.
+  engine::Image up = run.shot("beamUp"), down = run.shot("inspected");
+  const Rgba car = px(up, kOutsideBeam[0][0], kOutsideBeam[0][1]);
+  const Rgba inspected = px(down, kInBeam[0][0], kInBeam[0][1]);
+  EXPECT_FALSE(near(car, inspected, 24)) << "the inspected car differs from the car";
+  for (const auto& p : kInBeam) {
+    EXPECT_TRUE(near(px(up, p[0], p[1]), car)) << "before, at " << p[0] << ", " << p[1];
+    EXPECT_TRUE(near(px(down, p[0], p[1]), inspected)) << "in the beam at " << p[0] << ", " << p[1];
+  }
+  for (const auto& p : kOutsideBeam) {
+    EXPECT_TRUE(near(px(up, p[0], p[1]), car)) << "before, at " << p[0] << ", " << p[1];
+    EXPECT_TRUE(near(px(down, p[0], p[1]), car)) << "outside the beam at " << p[0] << ", " << p[1];
+  }
+
+  // Each step on its own picture, seen in a corner nothing covers.
+  const std::vector<std::pair<int, int>> corner = {{20, 300}, {1004, 300}};
+  const char* steps[][2] = {{"wiping", "2_bg.jpg"}, {"oil", "3_bg.jpg"}, {"wheels", "4_bg.jpg"}, {"washing", "5_bg.jpg"}};
+  for (const auto& [shot, picture] : steps)
+    EXPECT_TRUE(showsPicture(run.shot(shot), e2e::jobPicture(GAME_MECHANIC, picture), corner)) << shot;
+
+  // The ending at the close.
+  engine::Image ed = e2e::jobPicture(GAME_MECHANIC, "ed.jpg");
+  const std::vector<std::pair<int, int>> clear = {{200, 250}, {512, 300}, {980, 300}, {300, 560}};
+  std::string ending;
+  for (int s = 0; s < static_cast<int>(kPlaySeconds) && ending.empty(); ++s) {
+    const std::string name = "e" + std::to_string(s);
+    if (run.hasShot(name) && showsPicture(run.shot(name), ed, clear)) ending = name;
+  }
+  ASSERT_FALSE(ending.empty()) << "the ending never came";
+  std::fprintf(stderr, "ending in %s\n", ending.c_str());
+}
+
+}  // namespace
