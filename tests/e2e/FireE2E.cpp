@@ -32,12 +32,7 @@ constexpr int kWindowProbes[4][2] = {{612, 441}, {940, 441}, {612, 180}, {940, 1
 constexpr int kRewardProbe[2] = {400, 150};
 
 using e2e::Rgba;
-
-std::string shotName(double t) {
-  char name[32];
-  std::snprintf(name, sizeof name, "p%05d", static_cast<int>(t * 10 + 0.5));
-  return name;
-}
+using e2e::shotName;
 
 std::vector<std::pair<double, std::string>> playEvents() {
   std::vector<std::pair<double, std::string>> events = {

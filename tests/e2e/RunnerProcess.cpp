@@ -110,6 +110,12 @@ RunResult runHeadless(const RunFolder& folder, const std::string& serviceAddress
   return runJobsgame(arguments, folder.root() / "output.txt", limitSeconds);
 }
 
+std::string shotName(double t) {
+  char name[32];
+  std::snprintf(name, sizeof name, "p%05d", static_cast<int>(t * 10 + 0.5));
+  return name;
+}
+
 std::string scriptFrom(std::vector<std::pair<double, std::string>> events) {
   std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::ostringstream script;

@@ -61,6 +61,8 @@ RunResult runHeadless(const RunFolder& folder, const std::string& serviceAddress
 
 // An input script from events in any order (the runner wants them in time order).
 std::string scriptFrom(std::vector<std::pair<double, std::string>> events);
+// The name of a shot taken t seconds into a play, in tenths: "p00125" at 12.5 s.
+std::string shotName(double t);
 
 // The demo service in this scenario, on a free port, at a fixed server time.
 bool startService(demo::DemoService& service, const std::string& scenario);

@@ -14,6 +14,7 @@ std::vector<Entry> manifestDelivery();
 std::vector<Entry> manifestPolice();
 std::vector<Entry> manifestDentist();
 std::vector<Entry> manifestPainter();
+std::vector<Entry> manifestCarpenter();
 std::vector<Entry> manifestFarmer();
 std::vector<Entry> manifestMechanic();
 std::vector<Entry> manifestTeacher();
@@ -29,6 +30,7 @@ constexpr PartFn kParts[] = {
     manifestPolice,
     manifestDentist,
     manifestPainter,
+    manifestCarpenter,
     manifestFarmer,
     manifestMechanic,
     manifestTeacher,
