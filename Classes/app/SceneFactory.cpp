@@ -7,6 +7,7 @@
 #include "common/Util.h"
 #include "engine/scene/Scene.h"
 #include "games/GameCarpenter.h"
+#include "games/GameDelivery.h"
 #include "games/GameDentist.h"
 #include "games/GameFarmer.h"
 #include "games/GameFire.h"
@@ -25,7 +26,7 @@ using SceneCreator = engine::Scene* (*)();
 constexpr SceneCreator kGameScenes[] = {
     GameFire::createScene,  // GAME_FIRE
     GamePolice::createScene,  // GAME_POLICE
-    nullptr,  // GAME_DELIVERY
+    GameDelivery::createScene,  // GAME_DELIVERY
     GameCarpenter::createScene,  // GAME_CARPENTER
     GamePainter::createScene,  // GAME_PAINTER
     GameFarmer::createScene,  // GAME_FARMER

@@ -1,5 +1,6 @@
 #include "tools/demo-assets/Manifest.h"
 
+#include <cstdio>
 #include <map>
 #include <set>
 #include <utility>
@@ -9,6 +10,7 @@ namespace demo_assets {
 // Every part of the pack. A job or the story adds its Manifest*.cpp and one line here.
 std::vector<Entry> manifestCommon();
 std::vector<Entry> manifestFire();
+std::vector<Entry> manifestDelivery();
 std::vector<Entry> manifestPolice();
 std::vector<Entry> manifestDentist();
 std::vector<Entry> manifestPainter();
@@ -25,6 +27,7 @@ using PartFn = std::vector<Entry> (*)();
 constexpr PartFn kParts[] = {
     manifestCommon,
     manifestFire,
+    manifestDelivery,
     manifestPolice,
     manifestDentist,
     manifestPainter,
@@ -162,6 +165,24 @@ void validateEntry(const Entry& e, std::vector<std::string>& errors) {
 }
 
 }  // namespace
+
+std::string numbered(const char* pattern, int a) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, pattern, a);
+  return buf;
+}
+
+std::string numbered(const char* pattern, int a, int b) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, pattern, a, b);
+  return buf;
+}
+
+std::vector<Frame> numberedFrames(const char* pattern, int first, int last, Size size) {
+  std::vector<Frame> out;
+  for (int i = first; i <= last; ++i) out.push_back({numbered(pattern, i), size});
+  return out;
+}
 
 Entry picture(std::string path, int w, int h, Shape shape) {
   Entry e;

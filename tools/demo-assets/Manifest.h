@@ -105,6 +105,12 @@ Entry jobTexts(std::string path, std::vector<Text> texts, std::vector<Placement>
 Entry face(std::string path, int offset);
 Entry data(std::string path, std::string content);
 
+// A numbered file or frame name: numbered("1_%d.png", 3), numbered("1_%d_%d.png", 3, 2).
+std::string numbered(const char* pattern, int a);
+std::string numbered(const char* pattern, int a, int b);
+// Frames of one size named pattern % first .. pattern % last.
+std::vector<Frame> numberedFrames(const char* pattern, int first, int last, Size size);
+
 // Files an entry produces, its own path first.
 std::vector<std::string> outputFiles(const Entry& entry);
 std::string sheetTexturePath(const Entry& sheetEntry);

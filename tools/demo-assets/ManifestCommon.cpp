@@ -127,31 +127,13 @@ constexpr JobRow kJobs[] = {
 // Signed byte at the end of each hero face picture, face0_0 .. face0_4.
 constexpr int kFaceOffsets[] = {12, -10, 8, -6, 3};
 
-std::string format(const char* pattern, int a) {
-  char buf[128];
-  std::snprintf(buf, sizeof buf, pattern, a);
-  return buf;
-}
-
-std::string format(const char* pattern, int a, int b) {
-  char buf[128];
-  std::snprintf(buf, sizeof buf, pattern, a, b);
-  return buf;
-}
-
-std::vector<Frame> frames(const char* pattern, int first, int last, Size size) {
-  std::vector<Frame> out;
-  for (int i = first; i <= last; ++i) out.push_back({format(pattern, i), size});
-  return out;
-}
-
 void addSheets(std::vector<Entry>& out) {
   constexpr Size kJobButton{170, 110};
   std::vector<Frame> jobButtons = {{"job_g_1.png", kJobButton}, {"job_g_2.png", kJobButton}};
-  for (int i = 3; i <= 10; ++i) jobButtons.push_back({format("job_g_%d-%d.png", i, 1), kJobButton});
+  for (int i = 3; i <= 10; ++i) jobButtons.push_back({numbered("job_g_%d-%d.png", i, 1), kJobButton});
   out.push_back(sheet("data_main.plist", jobButtons));
 
-  std::vector<Frame> box = frames("load_%d.png", 1, 3, {120, 120});
+  std::vector<Frame> box = numberedFrames("load_%d.png", 1, 3, {120, 120});
   box.push_back({"edit_box.png", {303, 130}});
   out.push_back(sheet("img_box.plist", box));
 
@@ -163,7 +145,7 @@ void addSheets(std::vector<Entry>& out) {
                                             {"edit_1_1.png", {60, 60}},
                                         }));
 
-  out.push_back(sheet("img_effect.plist", frames("effectStar%d.png", 0, 9, {96, 96})));
+  out.push_back(sheet("img_effect.plist", numberedFrames("effectStar%d.png", 0, 9, {96, 96})));
 
   out.push_back(sheet("data_game.plist", {
                                              {"light.png", {420, 420}},
@@ -184,14 +166,14 @@ void addJobFolders(std::vector<Entry>& out) {
   constexpr int kRotations[] = {0, 10, -10, 5};
   for (int i = 0; i < 10; ++i) {
     const JobRow& job = kJobs[i];
-    std::string folder = format("game2_%d_en/", i);
+    std::string folder = numbered("game2_%d_en/", i);
     out.push_back(sound(folder + "title.mp3", 1.0f));
     out.push_back(picture(folder + "op.jpg", 1024, 614));
     out.push_back(picture(folder + "ed.jpg", 1024, 614));
     out.push_back(sound(folder + "narr_op.mp3", 2.0f));
     out.push_back(sound(folder + "narr_ed.mp3", 2.0f));
     for (int card = job.firstCard; card <= job.lastCard; ++card) {
-      out.push_back(sound(folder + format("card_%d.mp3", card), 0.5f));
+      out.push_back(sound(folder + numbered("card_%d.mp3", card), 0.5f));
     }
 
     // Placements vary by job so mirrored faces, turned faces and a missing
@@ -217,7 +199,7 @@ std::vector<Entry> manifestCommon() {
   addSheets(out);
   addMenuSkeletons(out);
   addJobFolders(out);
-  for (int i = 0; i < 5; ++i) out.push_back(face(format("face0_%d.png", i), kFaceOffsets[i]));
+  for (int i = 0; i < 5; ++i) out.push_back(face(numbered("face0_%d.png", i), kFaceOffsets[i]));
 
   // Popups and message boxes show Korean texts when "is_korean" is 1.
   out.push_back(font("common/font/lamuni.ttf", JOBS_FONT_HANGUL));

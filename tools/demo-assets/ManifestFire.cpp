@@ -12,18 +12,6 @@ namespace {
 
 const std::string kFolder = "game2_0_en/";
 
-std::string format(const char* pattern, int a) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, pattern, a);
-  return buf;
-}
-
-std::string format(const char* pattern, int a, int b) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, pattern, a, b);
-  return buf;
-}
-
 // Frame animations: name pattern, number of frames, size. The kid stands at
 // (66, H - 237) with the face laid 92 points below its top; the companions sit
 // in the car between the two car pictures.
@@ -82,18 +70,12 @@ constexpr SoundRow kSounds[] = {
 std::vector<Frame> itemFrames() {
   std::vector<Frame> out;
   for (const AnimationRow& row : kAnimations) {
-    for (int i = 1; i <= row.frames; ++i) out.push_back({format(row.pattern, i), row.size});
+    for (int i = 1; i <= row.frames; ++i) out.push_back({numbered(row.pattern, i), row.size});
   }
   for (int n = 1; n <= 10; ++n) {
-    for (int i = 1; i <= 3; ++i) out.push_back({format("b_%d_%d.png", n, i), kAnimal});
+    for (int i = 1; i <= 3; ++i) out.push_back({numbered("b_%d_%d.png", n, i), kAnimal});
   }
   for (const StillRow& row : kStills) out.push_back({row.name, row.size});
-  return out;
-}
-
-std::vector<Frame> cardFrames() {
-  std::vector<Frame> out;
-  for (int n = 1; n <= 10; ++n) out.push_back({format("%d.png", n), kCard});
   return out;
 }
 
@@ -103,7 +85,7 @@ std::vector<Entry> manifestFire() {
   std::vector<Entry> out;
   out.push_back(picture(kFolder + "back.jpg", 1024, 614));
   out.push_back(sheet(kFolder + "data_item.plist", itemFrames()));
-  out.push_back(sheet(kFolder + "data_card.plist", cardFrames()));
+  out.push_back(sheet(kFolder + "data_card.plist", numberedFrames("%d.png", 1, 10, kCard)));
   // "1" grows softly while lit, "2" flares faster; both loop, nothing listens.
   out.push_back(skeleton(kFolder + "fire_d_1.json", kFire, {{"fire", "fire", kFire, 0, 0}},
                          {{"1", 1.0f, Motion::Pulse, {}}, {"2", 0.5f, Motion::Pulse, {}}}));

@@ -45,12 +45,6 @@ std::string variantName(const char* character, int variant) {
   return buf;
 }
 
-std::string numbered(const char* pattern, int n) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, pattern, n);
-  return buf;
-}
-
 }  // namespace
 
 std::vector<Entry> manifestPainter() {

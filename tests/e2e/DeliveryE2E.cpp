@@ -1,0 +1,125 @@
+// The parcel deliverer in the built jobsgame, headless, against the demo service: the
+// menu's third job button, the opening, ten deliveries and the ending, with screenshots.
+// The headless run's draws and orders repeat, so the gifts a child would pick are found
+// first by playing the same job in this process on the same wall clock.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "RunnerProcess.h"
+#include "delivery/DeliveryTest.h"
+#include "engine/platform/Clock.h"
+
+namespace {
+
+// The wall clock of every headless run, which seeds the job's draws.
+constexpr std::time_t kHeadlessWallClock = 1767225600;
+constexpr double kPlaySeconds = 120;
+// The card's light spins in the middle of the screen, over the town.
+constexpr int kCardProbe[2] = {512, 330};
+
+using e2e::Rgba;
+
+class DeliveryE2E : public DeliveryTest {
+ protected:
+  void TearDown() override {
+    run.keepIf(HasFailure(), "DELIVERY_E2E_KEEP");
+    DeliveryTest::TearDown();
+  }
+
+  struct Rehearsal {
+    std::vector<std::pair<double, int>> presses;  // seconds from the play's start, button
+    std::vector<double> deliveries;
+  };
+  // Plays the job here as the headless run will: taps the opening as it is taken, and
+  // loads the gift of each next house as soon as it shows.
+  Rehearsal rehearse() {
+    engine::setWallClock([] { return kHeadlessWallClock; });
+    Rehearsal r;
+    openJob();
+    advance(1.2f);
+    tap(kCentreX, kCentreY);
+    const double playStart = elapsed() + 1.0;
+    double lastPress = -1;
+    waitFor(
+        [&] {
+          for (engine::Sprite* house : houses())
+            if (served(house) && !house->getUserData()) {
+              house->setUserData(house);
+              r.deliveries.push_back(elapsed() - playStart);
+            }
+          if (r.deliveries.size() == 10) return true;
+          engine::Sprite* next = nextHouse();
+          if (next && loadedGift() != wantOf(next) && elapsed() - lastPress > 0.15) {
+            lastPress = elapsed();
+            r.presses.push_back({lastPress - playStart, wantOf(next)});
+            pressGift(wantOf(next));
+          }
+          return false;
+        },
+        kPlaySeconds - 10);
+    return r;
+  }
+
+  static std::string shotName(int k) { return "card" + std::to_string(k); }
+  static Rgba at(const engine::Image& image, int x, int y) { return e2e::designPixel(image, x, y); }
+  static bool near(const Rgba& a, const Rgba& b, int tolerance = 8) { return e2e::nearColour(a, b, tolerance); }
+  static bool showsPicture(const engine::Image& frame, const engine::Image& picture) {
+    // Clear of the face, the text, the row of cards and the home button.
+    const int probes[][2] = {{200, 250}, {512, 300}, {980, 300}, {300, 560}};
+    for (const auto& p : probes)
+      if (!near(at(frame, p[0], p[1]), at(picture, p[0], p[1]))) return false;
+    return true;
+  }
+
+  e2e::JobRun run{GAME_DELIVERY};
+};
+
+TEST_F(DeliveryE2E, FromTheThirdJobButtonThroughTenDeliveriesToTheEnding) {
+  const Rehearsal rehearsal = rehearse();
+  ASSERT_EQ(rehearsal.deliveries.size(), 10u) << "the play here did not come through";
+  ASSERT_TRUE(run.prepare("jobsgame-delivery"));
+
+  std::vector<std::pair<double, std::string>> events = {{0.6, "shot town"}};
+  for (const auto& [t, gift] : rehearsal.presses)
+    events.push_back({t, "tap " + std::to_string(static_cast<int>(kButtonX[gift - 1])) + " 69"});
+  // The card is up 0.8 s after its delivery, until the popup ends at 1 s.
+  for (size_t k = 0; k < rehearsal.deliveries.size(); ++k)
+    events.push_back({rehearsal.deliveries[k] + 0.8, "shot " + shotName(static_cast<int>(k))});
+  const double endingShot = rehearsal.deliveries.back() + 3 + 1.5;
+  events.push_back({endingShot, "shot ending"});
+  std::stable_sort(events.begin(), events.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  e2e::RunResult result = run.play(events, endingShot + 1);
+  ASSERT_EQ(result.status, 0) << result.output;
+
+  engine::Image opening = run.shot("opening");
+  ASSERT_EQ(opening.getWidth(), 1024);
+  EXPECT_TRUE(showsPicture(opening, e2e::jobPicture(GAME_DELIVERY, "op.jpg"))) << "the opening picture";
+
+  // The town has moved 0.6 s at 1280 / 6.5 points a second: the picture shifted left.
+  engine::Image town = run.shot("town");
+  engine::Image background = e2e::jobPicture(GAME_DELIVERY, "bg.jpg");
+  int matching = 0;
+  const int probes[][2] = {{400, 470}, {600, 470}, {800, 470}, {950, 520}};
+  for (const auto& p : probes)
+    for (int shift = 110; shift <= 125; ++shift)
+      if (near(at(town, p[0], p[1]), at(background, p[0] + shift, p[1]))) {
+        ++matching;
+        break;
+      }
+  EXPECT_GE(matching, 3) << "the town's own picture, scrolled";
+
+  for (size_t k = 0; k < rehearsal.deliveries.size(); ++k) {
+    engine::Image card = run.shot(shotName(static_cast<int>(k)));
+    EXPECT_FALSE(near(at(card, kCardProbe[0], kCardProbe[1]), at(town, kCardProbe[0], kCardProbe[1]), 24))
+        << "a card in the middle after delivery " << k + 1;
+  }
+  EXPECT_TRUE(showsPicture(run.shot("ending"), e2e::jobPicture(GAME_DELIVERY, "ed.jpg"))) << "the ending";
+}
+
+}  // namespace
