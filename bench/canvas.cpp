@@ -107,6 +107,20 @@ class PixmanFrame {
   PixmanImage _dst, _background, _sprite, _turned;
 };
 
+// Share of pixels where some channel of a and b differ by more than 8: near 0 when both
+// drew the same scene.
+double differing(const uint8_t* a, const uint32_t* b) {
+  const uint8_t* bb = reinterpret_cast<const uint8_t*>(b);
+  size_t n = 0;
+  for (size_t i = 0; i < size_t(kW) * kH; ++i)
+    for (int c = 0; c < 4; ++c)
+      if (std::abs(int(a[i * 4 + c]) - int(bb[i * 4 + c])) > 8) {
+        ++n;
+        break;
+      }
+  return double(n) / (double(kW) * kH);
+}
+
 void touch(const void* p) {
   benchmark::DoNotOptimize(p);
   benchmark::ClobberMemory();
@@ -135,6 +149,7 @@ void BM_CanvasFrame(benchmark::State& state) {
   state.counters["memcpy_ms"] = copyMs;
   state.counters["x_pixman1"] = frameMs / pixmanMs;
   state.counters["x_memcpy"] = frameMs / copyMs;
+  state.counters["differs"] = differing(canvas.data(), pixman.pixels());
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(BenchFrame::pixelCount()));
 }
 BENCHMARK(BM_CanvasFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
