@@ -16,6 +16,7 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/app/Director.h"
 #include "engine/platform/Clock.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -156,11 +157,22 @@ void runFrames(benchmark::State& state, bool sprites) {
       clock.advance(kFrame);
       director->tick(kFrame);
     }, kRuns);
+    // The tick also clears the frame, which the flat loop does not: that part is memory
+    // bandwidth, so the core's ratio leaves it out.
+    Renderer* frame = director->getFrameRenderer();
+    const double clearUs = 1000 * bench::medianMs([&] {
+      frame->clear(Color4B(0, 0, 0, 255));
+      frame->flush();
+      benchmark::DoNotOptimize(frame->pixels());
+      benchmark::ClobberMemory();
+    }, kRuns);
     FlatFrame flat;
     const double flatUs = 1000 * bench::medianMs([&] { flat.tick(kFrame); }, kRuns);
     state.counters["tick_us"] = tickUs;
+    state.counters["clear_us"] = clearUs;
     state.counters["flat_us"] = flatUs;
     state.counters["x_flat"] = tickUs / flatUs;
+    state.counters["x_flat_core"] = (tickUs - clearUs) / flatUs;
   }
   benchmark::DoNotOptimize(calls);
   director->reset();
