@@ -52,7 +52,7 @@ const char* RunnerOptions::usage() {
          "  --writable DIR       settings and fetched pictures (default: ~/.local/share/jobsgame)\n"
          "  --service HOST:PORT  the game's service\n"
          "  --offline            the host reports no network\n"
-         "  --story N            open story page N (when the story player exists)\n"
+         "  --story N            open story N at its first page in place of the logo\n"
          "  --headless           no window: manual clock, 1/60 s frames, as fast as it can\n"
          "  --seconds S          headless: stop after S seconds of game time (status 0)\n"
          "  --input FILE         headless: timed events, one a line:\n"
@@ -105,8 +105,8 @@ bool RunnerOptions::parse(int argc, const char* const* argv, RunnerOptions& opti
       }
       options.serviceHost = value;
     } else if (std::strcmp(arg, "--story") == 0) {
-      if (!parsePositiveInt(value, 1, 9999, options.story)) {
-        error = std::string("bad story page '") + value + "' (want a number from 1)";
+      if (!parsePositiveInt(value, 0, 9999, options.story)) {
+        error = std::string("bad story number '") + value + "' (want a number from 0)";
         return false;
       }
     } else if (std::strcmp(arg, "--seconds") == 0) {

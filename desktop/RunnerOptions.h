@@ -7,7 +7,7 @@ struct RunnerOptions {
   std::string writableDir;   // empty: the user's data folder
   std::string serviceHost;   // "host:port"; empty leaves the stored one
   bool offline = false;
-  int story = 0;             // 0: none asked for
+  int story = -1;            // -1: none asked for
   bool headless = false;
   double seconds = 0;
   std::string inputFile;

@@ -26,6 +26,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "host/DesktopHost.h"
 #include "online/CommonRPC.h"
+#include "story/StoryScene.h"
 
 namespace fs = std::filesystem;
 
@@ -159,12 +160,9 @@ int main(int argc, char** argv) {
     if (headless) headless->requestEnd();
     if (window) window->requestEnd();
   });
-  if (options.story > 0) {
-    engine::log("jobsgame: this build has no story player; --story %d ignored", options.story);
-  }
-
   int status = 1;
   if (app->applicationDidFinishLaunching()) {
+    if (options.story >= 0) StoryScene::openStory(options.story);
     status = headless ? headless->run() : window->run();
   } else {
     engine::log("jobsgame: the game did not start");

@@ -6,6 +6,7 @@
 #include "common/SceneTable.h"
 #include "common/Util.h"
 #include "engine/scene/Scene.h"
+#include "games/GameCarpenter.h"
 #include "games/GameDentist.h"
 #include "games/GameFarmer.h"
 #include "games/GameFire.h"
@@ -25,7 +26,7 @@ constexpr SceneCreator kGameScenes[] = {
     GameFire::createScene,  // GAME_FIRE
     GamePolice::createScene,  // GAME_POLICE
     nullptr,  // GAME_DELIVERY
-    nullptr,  // GAME_CARPENTER
+    GameCarpenter::createScene,  // GAME_CARPENTER
     GamePainter::createScene,  // GAME_PAINTER
     GameFarmer::createScene,  // GAME_FARMER
     GameTeacher::createScene,  // GAME_TEACHER

@@ -199,6 +199,18 @@ bool FileUtils::writeBytesToFile(const void* bytes, std::size_t size, const std:
   return false;
 }
 
+bool FileUtils::isRelativeInside(const std::string& name) {
+  if (name.empty() || name[0] == '/') return false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find('/', start);
+    if (end == std::string::npos) end = name.size();
+    if (name.compare(start, end - start, "..") == 0) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 bool FileUtils::createDirectory(const std::string& path) const {
   if (path.empty()) return false;
   std::error_code ec;

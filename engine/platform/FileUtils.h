@@ -40,6 +40,10 @@ class FileUtils {
   bool writeStringToFile(const std::string& text, const std::string& fullPath) const;
   bool writeBytesToFile(const void* bytes, std::size_t size, const std::string& fullPath) const;
 
+  // A relative name with no ".." part: put under a folder, it stays inside it. Names
+  // that come from outside (archives, sheets) are checked with it.
+  static bool isRelativeInside(const std::string& name);
+
   bool createDirectory(const std::string& path) const;  // with parents
   bool removeFile(const std::string& fullPath) const;
   bool renameFile(const std::string& fromPath, const std::string& toPath) const;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 namespace engine {
 namespace {
@@ -42,18 +43,6 @@ Kind kindOf(const std::string& path) {
   return Kind::Other;
 }
 
-// A relative name with no ".." part: it cannot leave the folder it is put under.
-bool staysInside(const std::string& name) {
-  if (name.empty() || name[0] == '/') return false;
-  size_t start = 0;
-  while (start <= name.size()) {
-    size_t end = name.find('/', start);
-    if (end == std::string::npos) end = name.size();
-    if (name.compare(start, end - start, "..") == 0) return false;
-    start = end + 1;
-  }
-  return true;
-}
 
 // Archives made on Unix keep the file type in the high half of the attributes.
 bool isLinkOrSpecial(const unz_file_info64& info) {
@@ -100,7 +89,7 @@ bool readIndex(unzFile zip, uint64_t count, const ZipUnpacker::Limits& limits, s
     }
     Entry entry;
     entry.name.assign(nameBuffer, info.size_filename);
-    if (!staysInside(entry.name)) {
+    if (!FileUtils::isRelativeInside(entry.name)) {
       log("refused entry %s outside the folder", entry.name.c_str());
       return false;
     }

@@ -141,18 +141,6 @@ std::string folderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// A sheet names its picture beside itself; a name that climbs out or is absolute is refused.
-bool isPlainRelative(const std::string& name) {
-  if (name.empty() || name[0] == '/') return false;
-  size_t start = 0;
-  while (start <= name.size()) {
-    size_t end = name.find('/', start);
-    if (end == std::string::npos) end = name.size();
-    if (name.compare(start, end - start, "..") == 0 && end - start == 2) return false;
-    start = end + 1;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -204,7 +192,7 @@ void SpriteFrameCache::addSheet(const std::string& plist, const std::string* tex
     pugi::xml_node meta = dictValue(root, "metadata");
     std::string name = dictValue(meta, "textureFileName").text().get();
     if (name.empty()) name = dictValue(meta, "realTextureFileName").text().get();
-    if (!name.empty() && !isPlainRelative(name)) {
+    if (!name.empty() && !FileUtils::isRelativeInside(name)) {
       log("SpriteFrameCache: sheet %s names a picture outside its folder: %s", plist.c_str(), name.c_str());
       name.clear();
     }

@@ -50,6 +50,29 @@ TEST_F(DentistPlayTest, TheOpeningShowsTheMouthBehindItAndTheStartBringsTheChara
   EXPECT_FALSE(played("narr_fesu_op.mp3"));
 }
 
+TEST_F(DentistPlayTest, AReplayOnTheSameSceneTreatsTheOtherCharacter) {
+  ASSERT_NE(startWith(true), nullptr);
+  playUpTo(5);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(waitFor([&] { return played("sound/end.mp3"); }, 5));
+  // Continuous play off: the ending's tap brings this job's opening again.
+  Util::getInstance()->isGameAutoPlay = false;
+  advance(3.1f);
+  tap(kCentreX, kCentreY);
+  advance(1.6f);
+  ASSERT_NE(job<GameDentist>(), nullptr) << "the same scene";
+  clearSounds();
+  startPlay();
+  ASSERT_TRUE(waitFor([&] { return played("game2_7_en/narr_fesu_op.mp3"); }, 2.5f));
+  EXPECT_TRUE(treatsFesu());
+  EXPECT_EQ(panelStep(), 0);
+  std::vector<engine::Sprite*> germs = liveGerms();
+  ASSERT_EQ(germs.size(), 7u);
+  tap(centerOf(germs[0]));
+  tick();
+  EXPECT_TRUE(toolShown()) << "fesu's play takes touches";
+}
+
 struct Character {
   bool vusko;
   std::vector<std::string> cards;

@@ -201,6 +201,15 @@ TEST_F(VuskoTest, LiftingTheFingerStopsTheLoopAndPutsTheToolBack) {
   EXPECT_FALSE(soundPlayingNow("snd_bubble.mp3"));
   EXPECT_TRUE(iconShown(3));
   advance(0.15f);
+  // A touch taken away (a call, the app going away) ends as a lifted finger does.
+  touchDown(500, 300);
+  advance(0.3f);
+  EXPECT_TRUE(soundPlayingNow("snd_bubble.mp3"));
+  touchCancel(500, 300);
+  tick();
+  EXPECT_FALSE(soundPlayingNow("snd_bubble.mp3"));
+  EXPECT_TRUE(iconShown(3));
+  advance(0.15f);
   rubFoam(39);
   touchUp(0, 0);
   ASSERT_TRUE(waitForStep(4));

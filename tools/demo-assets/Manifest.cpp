@@ -12,10 +12,12 @@ std::vector<Entry> manifestFire();
 std::vector<Entry> manifestPolice();
 std::vector<Entry> manifestDentist();
 std::vector<Entry> manifestPainter();
+std::vector<Entry> manifestCarpenter();
 std::vector<Entry> manifestFarmer();
 std::vector<Entry> manifestMechanic();
 std::vector<Entry> manifestTeacher();
 std::vector<Entry> manifestTrain();
+std::vector<Entry> manifestStory();
 
 namespace {
 
@@ -26,10 +28,12 @@ constexpr PartFn kParts[] = {
     manifestPolice,
     manifestDentist,
     manifestPainter,
+    manifestCarpenter,
     manifestFarmer,
     manifestMechanic,
     manifestTeacher,
     manifestTrain,
+    manifestStory,
 };
 
 std::string withoutExtension(const std::string& path) {
@@ -67,6 +71,7 @@ bool extensionFits(Kind kind, const std::string& ext) {
     case Kind::StringTable: return ext == ".xml";
     case Kind::JobTexts: return ext == ".json";
     case Kind::Face: return ext == ".png";
+    case Kind::Data: return ext == ".json";
   }
   return false;
 }
@@ -150,6 +155,9 @@ void validateEntry(const Entry& e, std::vector<std::string>& errors) {
     case Kind::Face:
       if (e.offset < -128 || e.offset > 127) errors.push_back(e.path + ": face offset beyond one byte");
       break;
+    case Kind::Data:
+      if (e.content.empty()) errors.push_back(e.path + ": data file without content");
+      break;
   }
 }
 
@@ -224,6 +232,14 @@ Entry face(std::string path, int offset) {
   e.size = {256, 256};
   e.shape = Shape::Circle;
   e.offset = offset;
+  return e;
+}
+
+Entry data(std::string path, std::string content) {
+  Entry e;
+  e.path = std::move(path);
+  e.kind = Kind::Data;
+  e.content = std::move(content);
   return e;
 }
 

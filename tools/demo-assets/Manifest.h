@@ -18,6 +18,7 @@ enum class Kind {
   StringTable,  // root "dict" of key and string elements, from `texts`
   JobTexts,     // a job's "strings.json": `texts` and `placements`
   Face,         // 256 x 256 PNG with `offset` appended as one signed byte
+  Data,         // a text file written as it stands, from `content`
 };
 
 enum class Shape { RoundedRect, Circle };
@@ -89,6 +90,7 @@ struct Entry {
   std::string source;        // fonts
   std::vector<Text> texts;
   std::vector<Placement> placements;
+  std::string content;       // data files
 };
 
 // Short forms that keep the manifest tables readable.
@@ -101,6 +103,7 @@ Entry font(std::string path, std::string source);
 Entry stringTable(std::string path, std::vector<Text> texts);
 Entry jobTexts(std::string path, std::vector<Text> texts, std::vector<Placement> placements);
 Entry face(std::string path, int offset);
+Entry data(std::string path, std::string content);
 
 // Files an entry produces, its own path first.
 std::vector<std::string> outputFiles(const Entry& entry);

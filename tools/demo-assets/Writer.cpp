@@ -104,6 +104,7 @@ class PackWriter {
       case Kind::StringTable: return writeStringTable(e);
       case Kind::JobTexts: return writeJobTexts(e);
       case Kind::Face: return writeFace(e);
+      case Kind::Data: return writeData(e);
     }
     return fail(e.path, "unknown kind");
   }
@@ -423,6 +424,8 @@ class PackWriter {
     for (const Text& t : e.texts) addKeyString(dict, t.key.c_str(), t.value);
     return writeBytes(root_ / e.path, xmlText(doc));
   }
+
+  bool writeData(const Entry& e) { return writeBytes(root_ / e.path, e.content); }
 
   bool writeJobTexts(const Entry& e) {
     rapidjson::StringBuffer buf;

@@ -1,0 +1,43 @@
+#include "story/StoryAutoScript.h"
+
+#include "engine/platform/FileUtils.h"
+#include "story/StoryPage.h"
+
+namespace {
+
+// The numbers of an array, or none when the member is absent or holds anything else.
+std::vector<float> numbers(const StoryPage::Value& root, const char* key) {
+  std::vector<float> out;
+  const StoryPage::Value* array = StoryPage::getArray(root, key);
+  if (!array) return out;
+  for (const StoryPage::Value& item : array->GetArray()) {
+    if (!item.IsNumber()) return {};
+    out.push_back(static_cast<float>(item.GetDouble()));
+  }
+  return out;
+}
+
+}  // namespace
+
+StoryAutoScript StoryAutoScript::parse(const std::string& text) {
+  StoryAutoScript script;
+  // Read as a page file is: checked, then parsed again in place.
+  std::unique_ptr<StoryPage> file = StoryPage::parse(text);
+  if (!file) return script;
+  const StoryPage::Value& root = file->root();
+  std::vector<float> t = numbers(root, "touch");
+  for (size_t i = 0; i + 3 <= t.size(); i += 3) script.taps.push_back({t[i], t[i + 1], t[i + 2]});
+  std::vector<float> d = numbers(root, "drag");
+  for (size_t i = 0; i + 6 <= d.size(); i += 6) script.drags.push_back({d[i], d[i + 1], d[i + 2], d[i + 3], d[i + 4], d[i + 5]});
+  const StoryPage::Value* next = StoryPage::member(root, "next");
+  if (next && next->IsNumber()) {
+    script.hasNext = true;
+    script.next = static_cast<float>(next->GetDouble());
+  }
+  return script;
+}
+
+StoryAutoScript StoryAutoScript::load(const std::string& path) {
+  engine::FileUtils& files = engine::FileUtils::getInstance();
+  return files.isFileExist(path) ? parse(files.getStringFromFile(path)) : StoryAutoScript();
+}

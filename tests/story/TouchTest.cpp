@@ -1,0 +1,209 @@
+// Touches on a shown page: taps, reactions, drags and drops, the light switch, swipes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "StoryTest.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+
+namespace story_test {
+namespace {
+
+using engine::Vec2;
+
+class TouchTest : public StoryTest {
+ protected:
+  void SetUp() override {
+    StoryTest::SetUp();
+    engine::KeyValueStore::getInstance().setBoolForKey("isStoryTutorial", true);
+    Util::getInstance()->isBackSound = true;
+    for (const char* name : {"back2.png", "mibble", "zoka", "apple.png", "lamp.png"}) copyDemoFiles(name);
+  }
+  // Page 1 of a story of two pages of our own, started and shown.
+  StoryScene* play(const std::string& keys) {
+    writeOwnFile("story2_data.json", R"({"total": 2, "narrTime": [0], "back": "back2.png"})");
+    StoryScene* page = ownPage(std::string(R"({"total": 2, "narrTime": [0], "back": "back2.png", )") + keys + "}");
+    page->startScene();
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(page);
+    runScene(scene);
+    advance(0.2f);
+    return page;
+  }
+  bool listed(StoryScene* page, engine::Node* node) const {
+    return std::any_of(page->tapChars.begin(), page->tapChars.end(), [&](const auto& c) { return c.get() == node; });
+  }
+  void swipe(float fromX, float toX, float seconds) {
+    touchDown(fromX, 300);
+    int frames = std::max(1, int(seconds * 60 + 0.5f));
+    for (int i = 1; i <= frames; ++i) {
+      tick();
+      touchMove(fromX + (toX - fromX) * float(i) / float(frames), 300);
+    }
+    touchUp(toX, 300);
+  }
+};
+
+// Two characters that overlap at (300, 300); the later one in the list is mibble.
+const char* const kPair = R"("char": {
+    "0": {"name": "zoka", "x": 300, "y": 400, "z": 1, "first": "idle", "firstVar": -1, "second": "happy", "secondVar": 0},
+    "1": {"name": "mibble", "x": 300, "y": 400, "z": 2, "first": "idle", "firstVar": -1, "second": "%s", "secondVar": %d}})";
+
+std::string pair(const char* second, int mode) {
+  char buf[512];
+  std::snprintf(buf, sizeof buf, kPair, second, mode);
+  return buf;
+}
+
+TEST_F(TouchTest, ATapReactsByPlayMode) {
+  struct Case {
+    int mode;
+    int tag;      // mibble's tag right after the tap
+    bool stays;   // still in the tap list
+  };
+  const Case cases[] = {{0, 1, true}, {1, 0, false}, {2, 1, true}, {3, 0, false},
+                        {4, 0, false}, {5, 0, false}, {6, 1, true}, {7, 0, true}, {9, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    StoryScene* page = play(pair("happy", c.mode));
+    engine::SkeletonAnimation* mibble = page->tapChars.at(1).get();
+    clearSounds();
+    tap(300, 300);
+    EXPECT_EQ(mibble->getTag(), c.tag);
+    EXPECT_EQ(listed(page, mibble), c.stays);
+    EXPECT_TRUE(played("story0_5_en/mibble.mp3"));
+    EXPECT_EQ(page->tapChars.at(0)->getTag(), 0);  // only the later one reacts
+    page->destroy();
+  }
+}
+
+TEST_F(TouchTest, BusyOrSilentCharactersLetTheTapThrough) {
+  StoryScene* page = play(pair("", 0));  // mibble has no tap reaction
+  tap(300, 300);
+  EXPECT_EQ(page->tapChars.at(0)->getTag(), StoryScene::CHAR_BUSY);
+  advance(0.2f);
+  clearSounds();
+  tap(300, 300);  // zoka is busy now
+  EXPECT_TRUE(played("sound/game_base_5.mp3"));
+  advance(0.2f);
+  clearSounds();
+  tap(800, 100);  // nothing there
+  EXPECT_TRUE(played("sound/game_base_5.mp3"));
+}
+
+TEST_F(TouchTest, TheTouchLock) {
+  StoryScene* page = play(pair("happy", 0));
+  tap(800, 100);
+  advance(0.05f);
+  tap(300, 300);
+  EXPECT_EQ(page->tapChars.at(1)->getTag(), 0);  // refused
+  advance(0.1f);
+  tap(300, 300);
+  EXPECT_EQ(page->tapChars.at(1)->getTag(), 1);
+}
+
+TEST_F(TouchTest, Swipes) {
+  struct Case {
+    float dx, seconds;
+    bool turns;
+  };
+  for (Case c : {Case{-100, 0.1f, true}, Case{-100, 0.2f, false}, Case{-60, 0.02f, false}, Case{100, 0.1f, false}}) {
+    SCOPED_TRACE(c.dx);
+    StoryScene* page = play(R"("music": 0)");
+    swipe(500, 500 + c.dx, c.seconds);
+    EXPECT_EQ(page->pageChanging, c.turns);
+    page->destroy();
+  }
+}
+
+TEST_F(TouchTest, TouchAreasAnswerForTheCharacters) {
+  StoryScene* page = play(pair("happy", 0) + R"(, "touch": {
+      "0": {"index": 1, "action": "jump", "actionVar": 1, "left": 600, "right": 800, "top": 100, "bottom": 300}})");
+  engine::SkeletonAnimation* mibble = page->tapChars.at(1).get();
+  clearSounds();
+  tap(300, 300);  // on mibble, outside the area
+  EXPECT_EQ(mibble->getTag(), 0);
+  EXPECT_TRUE(played("sound/game_base_5.mp3"));
+  advance(0.2f);
+  tap(700, 400);  // inside: mibble leaves, and the area with it
+  EXPECT_FALSE(listed(page, mibble));
+  EXPECT_TRUE(page->touchAreas.empty());
+}
+
+TEST_F(TouchTest, ADropThatMissesComesBack) {
+  StoryScene* page = play(pair("happy", 0) + R"(, "sprite": {"0": {"name": "apple.png", "x": 100, "y": 100, "z": 5,
+      "drag": {"target": 1, "charData": [2], "action": "jump", "actionVar": 0}}})");
+  engine::Node* apple = page->dragNodes.at(0).get();
+  const Vec2 home = apple->getPosition();
+  clearSounds();
+  drag(home, Vec2(800, 100));
+  EXPECT_EQ(apple->getPosition(), home);
+  EXPECT_TRUE(played("sound/game_base_5.mp3"));
+  advance(0.2f);
+  clearSounds();
+  drag(home, Vec2(300, 300));
+  EXPECT_EQ(page->tapChars.at(1)->getTag(), StoryScene::CHAR_BUSY);
+  EXPECT_FALSE(played("sound/game_base_5.mp3"));
+  EXPECT_TRUE(page->dragNodes.empty());  // it stays where it was dropped
+  EXPECT_NE(apple->getPosition(), home);
+}
+
+TEST_F(TouchTest, TheLightSwitchTwice) {
+  StoryScene* page = play(pair("happy", 0) + R"(, "sprite": {"0": {"name": "lamp.png", "x": 900, "y": 300, "z": 6,
+      "drag": {"targetRect": [0, 0, 10, 10], "special": 1, "charData": [2], "removeData": [1]}}})");
+  engine::SkeletonAnimation* mibble = page->tapChars.at(1).get();
+  engine::Dictionary* record = StoryScene::charRecord(mibble);
+  const Vec2 lamp = page->dragNodes.at(0)->getPosition();
+  clearSounds();
+  tap(lamp);
+  EXPECT_TRUE(page->lightsOff);
+  EXPECT_EQ(page->dimmer->getOpacity(), 255);
+  EXPECT_EQ(StoryScene::textOf(record, "first"), "idle_2");
+  EXPECT_EQ(StoryScene::textOf(record, "effect"), "mibble_2");
+  EXPECT_TRUE(played("sound/game_base_5.mp3"));
+  EXPECT_FALSE(page->tapChars.at(0)->isVisible());  // removeData, once
+  page->tapChars.at(0)->setVisible(true);
+  advance(0.2f);
+  tap(lamp);
+  EXPECT_FALSE(page->lightsOff);
+  EXPECT_EQ(page->dimmer->getOpacity(), 0);
+  EXPECT_EQ(StoryScene::textOf(record, "first"), "idle");
+  EXPECT_EQ(StoryScene::textOf(record, "second"), "happy");
+  EXPECT_TRUE(page->tapChars.at(0)->isVisible());
+}
+
+TEST_F(TouchTest, AReturningZoomLocksTouchesUntilItIsBack) {
+  StoryScene* page = play(R"("char": {"0": {"name": "mibble", "x": 300, "y": 400, "first": "idle", "firstVar": -1,
+      "second": "happy", "zoom": 4, "zoomVar": 0.5}, "1": {"name": "zoka", "x": 700, "y": 400, "first": "idle",
+      "firstVar": -1, "second": "happy", "zoom": 4, "zoomVar": 0.5,
+      "backMove": {"x": 50, "y": 0, "duration": 0.5}}})");
+  tap(300, 300);
+  EXPECT_FALSE(page->touchEnabled);
+  advance(2.0f);
+  EXPECT_FALSE(page->touchEnabled);
+  advance(1.1f);  // in 0.5 s, held 2 s, back in 0.5 s
+  EXPECT_TRUE(page->touchEnabled);
+  EXPECT_FLOAT_EQ(page->backContainer->getScale(), 1.0f);
+  // A zoom that returns, ended by a move that does not: touches come back at once.
+  advance(0.2f);
+  tap(700, 300);
+  EXPECT_TRUE(page->touchEnabled);
+}
+
+TEST_F(TouchTest, AutoPlayLetsRealTouchesOnlySwipe) {
+  Util::getInstance()->isAutoPlay = true;
+  StoryScene* page = play(pair("happy", 0));
+  clearSounds();
+  tap(300, 300);
+  EXPECT_EQ(page->tapChars.at(1)->getTag(), 0);
+  EXPECT_FALSE(played("sound/game_base_5.mp3"));
+  advance(0.2f);
+  swipe(500, 400, 0.1f);
+  EXPECT_TRUE(page->pageChanging);
+}
+
+}  // namespace
+}  // namespace story_test
