@@ -109,6 +109,7 @@ struct BenchFrame {
                  }};
   struct Placement {
     int x, y;  // top-left corner of the untransformed sprite
+    float scale = 1, degrees = 0;
   };
   std::vector<Placement> placements;
   engine::RenderQueue queue;
@@ -120,15 +121,16 @@ struct BenchFrame {
     Lcg rng(7);
     for (int i = 0; i < kSprites; ++i) {
       Placement p{rng.below(kWidth - kSide), rng.below(kHeight - kSide)};
-      placements.push_back(p);
       if (i % (kSprites / kTurned) == 0) {
-        float scale = 0.6f + rng.unit();
-        addSprite(queue, sp, p.x + kSide / 2.f, p.y + kSide / 2.f, kSide * scale, kSide * scale,
-                  rng.unit() * 360.f, {255, 255, 255, 255});
+        p.scale = 0.6f + rng.unit();
+        p.degrees = rng.unit() * 360.f;
+        addSprite(queue, sp, p.x + kSide / 2.f, p.y + kSide / 2.f, kSide * p.scale, kSide * p.scale,
+                  p.degrees, {255, 255, 255, 255});
       } else {
         Quad q = quad(float(p.x), float(p.y), float(p.x + kSide), float(p.y + kSide));
         queue.addQuad(&sp, q.corners, engine::BlendFunc::ALPHA_PREMULTIPLIED, engine::Sampling::Bilinear);
       }
+      placements.push_back(p);
     }
   }
   static constexpr size_t pixelCount() { return size_t(kWidth) * kHeight + size_t(kSprites) * kSide * kSide; }
