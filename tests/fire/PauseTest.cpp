@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/actions/ActionManager.h"
 #include "fire/FireTest.h"
 
 namespace {
@@ -94,6 +95,33 @@ TEST_F(PauseTest, TheFireTimersWaitOutThePause) {
       5));
   EXPECT_GE(elapsed() - lit - 10.0, 2.5 - 0.05);
   EXPECT_LE(elapsed() - lit - 10.0, 4.0 + 0.05);
+}
+
+}  // namespace
+
+namespace {
+
+// The animals are held and let go only when the panel really opens or closes.
+TEST_F(PauseTest, AResumeWithNoPanelOpenLeavesTheAnimalsAsTheyAre) {
+  GameFire* fire = openAndStart();
+  int up = -1;
+  ASSERT_TRUE(waitFor(
+      [&] {
+        for (int s = 0; s < kSlots; ++s)
+          if (animalIn(s)) up = s;
+        return up >= 0;
+      },
+      8));
+  engine::Sprite* animal = animalIn(up);
+  animal->pause();  // held by something other than the panel
+  fire->menuResumeCallback(nullptr);  // no panel: the frame declines, and so does the job
+  const float offset = animal->getPositionY();
+  const size_t actions = animal->getNumberOfRunningActions();
+  advance(0.5f);
+  EXPECT_EQ(animal->getPositionY(), offset);
+  EXPECT_EQ(animal->getNumberOfRunningActions(), actions);
+  EXPECT_TRUE(engine::Director::getInstance()->getActionManager()->isTargetPaused(animal))
+      << "still held";
 }
 
 }  // namespace
