@@ -66,7 +66,12 @@ int Canvas::defaultThreadCount() {
 
 void Canvas::setThreadCount(int threads) { _threads = std::clamp(threads, 1, kMaxThreads); }
 
-void Canvas::clear(Rgba8 colour) { std::fill(_pixels.begin(), _pixels.end(), raster::pack(colour)); }
+void Canvas::clear(Rgba8 colour) {
+  if (_uniform && colour == _uniformColour) return;
+  std::fill(_pixels.begin(), _pixels.end(), raster::pack(colour));
+  _uniform = true;
+  _uniformColour = colour;
+}
 
 Rgba8 Canvas::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= _width || y >= _height) return {};
@@ -246,6 +251,7 @@ void Canvas::runBand(int rowBegin, int rowEnd) const {
 
 void Canvas::flush() {
   if (_prims.empty()) return;
+  _uniform = false;
   const int threads =
       _pendingArea >= kParallelArea && !_selfSampled ? std::min(_threads, _height) : 1;
   if (threads <= 1) {

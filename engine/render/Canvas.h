@@ -69,7 +69,8 @@ class Canvas {
   int width() const { return _width; }
   int height() const { return _height; }
 
-  // Sets every pixel, ignoring clip and stencil.
+  // Sets every pixel, ignoring clip and stencil. Free when nothing has been drawn since the
+  // last clear to the same colour.
   void clear(Rgba8 colour = {});
 
   // Transparent outside the canvas.
@@ -141,6 +142,9 @@ class Canvas {
   size_t _pendingArea = 0;
   size_t _skippedTriangles = 0;
   bool _selfSampled = false;
+  // Every pixel is _uniformColour: set by a clear, dropped by the first draw after it.
+  bool _uniform = true;
+  Rgba8 _uniformColour;
 };
 
 }  // namespace engine

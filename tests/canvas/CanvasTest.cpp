@@ -213,6 +213,65 @@ TEST(CanvasFastPath, AxisAlignedSpritesMatchTheTrianglePath) {
   }
 }
 
+// A clear may skip the fill when the canvas holds that colour already; whatever drew in
+// between must still be covered.
+TEST(CanvasClear, ClearCoversEveryWayOfDrawingSinceTheLast) {
+  Texture tex(2, 2, [](int, int) { return kGreen; });
+  const auto view = tex.view();
+  struct Case {
+    const char* name;
+    std::function<void(Canvas&)> drawOn;
+  };
+  const Case cases[] = {
+      {"solid draw", [](Canvas& c) { draw(c, nullptr, quad(1, 1, 3, 3, kRed)); }},
+      {"textured draw", [&](Canvas& c) { draw(c, &view, quad(0, 0, 2, 2)); }},
+      {"queued draw",
+       [](Canvas& c) {
+         engine::RenderQueue q;
+         q.addQuad(nullptr, quad(2, 0, 4, 2, kRed).corners);
+         q.execute(c);
+       }},
+      {"draw from a queued callback",
+       [](Canvas& c) {
+         engine::RenderQueue q;
+         q.addCallback([](Canvas& target) { draw(target, nullptr, quad(0, 2, 2, 4, kRed)); });
+         q.execute(c);
+       }},
+      {"draw inside a stencil",
+       [](Canvas& c) {
+         c.beginStencilWrite(1);
+         draw(c, nullptr, quad(0, 0, 4, 4));
+         c.beginStencilTest(false);
+         draw(c, nullptr, quad(0, 0, 4, 4, kRed));
+         c.endStencil();
+       }},
+      {"the canvas drawn onto itself",
+       [](Canvas& c) {
+         draw(c, nullptr, quad(0, 0, 1, 1, kRed));
+         const auto self = c.view();
+         draw(c, &self, quad(1, 1, 4, 4, {255, 255, 255, 255}, 0, 0, 0.25f, 0.25f));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (Rgba8 colour : {kClear, kBlue}) {
+      Canvas canvas(4, 4);
+      canvas.clear(colour);
+      canvas.clear(colour);
+      c.drawOn(canvas);
+      bool drawn = false;
+      for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) drawn = drawn || canvas.pixel(x, y) != colour;
+      EXPECT_TRUE(drawn) << "the case draws nothing to clear";
+      canvas.clear(colour);
+      for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(canvas.pixel(x, y), colour) << x << "," << y;
+      canvas.clear(kGreen);
+      EXPECT_EQ(canvas.pixel(3, 3), kGreen);
+    }
+  }
+}
+
 TEST(CanvasClip, StackedRectanglesIntersect) {
   struct Point {
     int x, y;
