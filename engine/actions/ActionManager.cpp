@@ -20,13 +20,16 @@ void ActionManager::markDead(Element* element) {
   if (element->dead) return;
   element->dead = true;
   for (auto& e : element->actions) e.removed = true;
+  _garbage = true;
   _byTarget.erase(element->target.get());
   if (_tick == 0) compact();
 }
 
-// Drops dead elements and removed actions. What they release may run destructors that
+// Drops removed actions and the elements left without any. What they release may run destructors that
 // call back in here, so the lists are made consistent first.
 void ActionManager::compact() {
+  if (!_garbage) return;
+  _garbage = false;
   std::vector<std::unique_ptr<Element>> dead;
   std::vector<RefPtr<Action>> released;
   for (auto& element : _elements) {
@@ -40,6 +43,10 @@ void ActionManager::compact() {
       if (e.removed) released.push_back(std::move(e.action));
     list.erase(std::remove_if(list.begin(), list.end(), [](const Entry& e) { return e.removed; }),
                list.end());
+    if (list.empty()) {  // its last action stopped: the target is not held any longer
+      _byTarget.erase(element->target.get());
+      dead.push_back(std::move(element));
+    }
   }
   _elements.erase(std::remove(_elements.begin(), _elements.end(), nullptr), _elements.end());
   released.clear();
@@ -77,7 +84,7 @@ void ActionManager::removeAction(Action* action) {
   if (!element) return;
   for (auto& e : element->actions)
     if (!e.removed && e.action.get() == action) {
-      e.removed = true;
+      e.removed = _garbage = true;
       break;
     }
   if (_tick == 0) compact();
@@ -88,7 +95,7 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
   if (!element) return;
   for (auto& e : element->actions)
     if (!e.removed && e.action->getTag() == tag) {
-      e.removed = true;
+      e.removed = _garbage = true;
       break;
     }
   if (_tick == 0) compact();
@@ -98,7 +105,7 @@ void ActionManager::removeAllActionsByTag(int tag, const Node* target) {
   Element* element = find(target);
   if (!element) return;
   for (auto& e : element->actions)
-    if (e.action->getTag() == tag) e.removed = true;
+    if (e.action->getTag() == tag) e.removed = _garbage = true;
   if (_tick == 0) compact();
 }
 
@@ -108,7 +115,7 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
 
 void ActionManager::removeAllActions() {
   for (auto& element : _elements) {
-    element->dead = true;
+    element->dead = _garbage = true;
     for (auto& e : element->actions) e.removed = true;
   }
   _byTarget.clear();
@@ -151,19 +158,20 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 
 void ActionManager::update(float dt) {
   _tick = ++_ticks;
-  // Elements and actions added meanwhile are appended: indexes stay valid.
+  // Elements and actions added meanwhile are appended: indexes stay valid. Nothing is
+  // freed before compact(), so the element keeps its target and its entries their
+  // actions alive through every step without holding them again here.
   size_t count = _elements.size();
   for (size_t i = 0; i < count; ++i) {
     Element* element = _elements[i].get();
     if (element->dead || element->paused) continue;
-    RefPtr<Node> keepTarget(element->target);
     for (size_t j = 0; j < element->actions.size(); ++j) {
       if (element->dead || element->paused) break;
       if (element->actions[j].removed || element->actions[j].addedAt == _tick) continue;
-      RefPtr<Action> action(element->actions[j].action);
+      Action* action = element->actions[j].action.get();
       action->step(dt);
       if (!element->actions[j].removed && action->isDone()) {
-        element->actions[j].removed = true;
+        element->actions[j].removed = _garbage = true;
         action->stop();
       }
     }

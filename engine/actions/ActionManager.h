@@ -60,6 +60,7 @@ class ActionManager {
 
   std::vector<std::unique_ptr<Element>> _elements;  // in order of first action
   std::unordered_map<const Node*, Element*> _byTarget;
+  bool _garbage = false;  // something is marked removed or dead: compact() has work
   uint64_t _tick = 0;  // serial of the running update, 0 between updates
   uint64_t _ticks = 0;
 };

@@ -222,6 +222,54 @@ TEST_F(ActionsTest, RemoveSelfTakesTheNodeOutAndStopsItsOtherActions) {
   EXPECT_EQ(director()->getActionManager()->getNumberOfRunningActions(), 0u);
 }
 
+// The manager holds a target and its actions only while they run: it lets go of them by
+// the end of the tick (or the call) that ends them, however they end.
+TEST_F(ActionsTest, TargetsAndActionsAreLetGoWhenTheyEnd) {
+  struct Case {
+    const char* name;
+    std::function<Action*(Node* target)> run;  // the action to follow; it ends in end()
+    std::function<void(Node* target, Action* action)> end;
+  };
+  const Case cases[] = {
+      {"finishing", [](Node*) { return MoveBy::create(0.05f, Vec2(1, 0)); },
+       [this](Node*, Action*) { advance(0.1f); }},
+      {"stopped between ticks", [](Node*) { return RepeatForever::create(RotateBy::create(1, 90)); },
+       [this](Node* n, Action* a) {
+         tick();
+         n->stopAction(a);
+       }},
+      {"stopped by its own call",
+       [](Node* n) {
+         auto* a = Sequence::create(CallFunc::create([n] { n->stopActionByTag(7); }), DelayTime::create(1), nullptr);
+         a->setTag(7);
+         return a;
+       },
+       [this](Node*, Action*) { tick(); }},
+      {"all of the target's stopped from another node's action",
+       [this](Node* n) {
+         node->runAction(CallFunc::create([n] { n->stopAllActions(); }));
+         return RepeatForever::create(MoveBy::create(1, Vec2(1, 0)));
+       },
+       [this](Node*, Action*) { tick(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RefPtr<Node> target(Node::create());
+    node->addChild(target);
+    tick();
+    const unsigned targetRefs = target->getReferenceCount();
+    RefPtr<Action> action(c.run(target));
+    target->runAction(action);
+    EXPECT_GT(action->getReferenceCount(), 1u);
+    EXPECT_GT(target->getReferenceCount(), targetRefs);
+    c.end(target, action);
+    EXPECT_EQ(target->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(action->getReferenceCount(), 1u);
+    EXPECT_EQ(target->getReferenceCount(), targetRefs);
+    target->removeFromParent();
+  }
+}
+
 TEST_F(ActionsTest, SpeedScalesItsInnerActionAndMayChangeWhileItRuns) {
   node->setPosition(0, 0);
   auto* speed = Speed::create(RepeatForever::create(MoveBy::create(1, Vec2(60, 0))), 1);
