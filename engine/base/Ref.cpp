@@ -1,23 +1,12 @@
 #include "engine/base/Ref.h"
 
 #include <algorithm>
-#include <cassert>
 
 #include "engine/base/AutoreleasePool.h"
 
 namespace engine {
 
 Ref::~Ref() = default;
-
-void Ref::retain() {
-  assert(_referenceCount > 0);
-  ++_referenceCount;
-}
-
-void Ref::release() {
-  assert(_referenceCount > 0);
-  if (--_referenceCount == 0) delete this;
-}
 
 Ref* Ref::autorelease() {
   AutoreleasePool::getInstance().addObject(this);

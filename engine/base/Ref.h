@@ -1,4 +1,5 @@
 #pragma once
+#include <cassert>
 #include <cstdint>
 #include <utility>
 
@@ -12,8 +13,15 @@ class Ref {
   Ref& operator=(const Ref&) = delete;
   virtual ~Ref();
 
-  void retain();
-  void release();
+  // Inline: holders take and drop references on every frame's paths.
+  void retain() {
+    assert(_referenceCount > 0);
+    ++_referenceCount;
+  }
+  void release() {
+    assert(_referenceCount > 0);
+    if (--_referenceCount == 0) delete this;
+  }
   Ref* autorelease();
   unsigned int getReferenceCount() const { return _referenceCount; }
 
