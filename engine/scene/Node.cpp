@@ -253,7 +253,10 @@ const AffineTransform& Node::getNodeToParentTransform() const {
     cx = std::cos(r);
     sx = std::sin(r);
   }
-  if (_rotationY != 0) {
+  if (_rotationY == _rotationX) {  // a plain turn: the same angle, worked out once
+    cy = cx;
+    sy = sx;
+  } else if (_rotationY != 0) {
     float r = -degreesToRadians(_rotationY);
     cy = std::cos(r);
     sy = std::sin(r);
