@@ -175,9 +175,10 @@ void ActionManager::update(float dt) {
         action->stop();
       }
     }
-    bool empty = std::all_of(element->actions.begin(), element->actions.end(),
-                             [](const Entry& e) { return e.removed; });
-    if (empty) markDead(element);
+    // Every element starts the tick with a running action: only a removal can empty one.
+    if (_garbage && std::all_of(element->actions.begin(), element->actions.end(),
+                                [](const Entry& e) { return e.removed; }))
+      markDead(element);
   }
   _tick = 0;
   compact();
