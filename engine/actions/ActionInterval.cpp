@@ -47,7 +47,10 @@ float hop(float height, int jumps, float t) {
   return height * 4 * frac * (1 - frac);
 }
 
-uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f))); }
+// Rounded half away from zero, as lround does, without its call: v + 0.5 is exact in double.
+uint8_t toByte(float v) {
+  return static_cast<uint8_t>(v > 0 ? std::min(static_cast<double>(v), 255.0) + 0.5 : 0.0);
+}
 
 }  // namespace
 
