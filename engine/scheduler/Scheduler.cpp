@@ -6,6 +6,17 @@
 #include "engine/base/Log.h"
 
 namespace engine {
+namespace {
+
+// Moves the items marked removed out of the list, keeping the order of the rest.
+template <typename T>
+void sweep(std::vector<std::shared_ptr<T>>& list, std::vector<std::shared_ptr<T>>& dropped) {
+  for (auto& item : list)
+    if (item->removed) dropped.push_back(std::move(item));
+  list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+}
+
+}  // namespace
 
 Scheduler::Target& Scheduler::targetFor(void* target, bool paused) {
   auto it = _targets.find(target);
@@ -93,6 +104,14 @@ void Scheduler::scheduleUpdate(Callback callback, void* target, int priority, bo
   update->order = _nextOrder++;
   update->addedAt = _tick;
   entry.update = update;
+  // A tick walks _updates in place: what it schedules joins them once it ends.
+  if (_tick != 0)
+    _newUpdates.push_back(std::move(update));
+  else
+    insertUpdate(std::move(update));
+}
+
+void Scheduler::insertUpdate(std::shared_ptr<Update> update) {
   auto at = std::upper_bound(_updates.begin(), _updates.end(), update,
                              [](const std::shared_ptr<Update>& a, const std::shared_ptr<Update>& b) {
                                return a->priority < b->priority;
@@ -106,7 +125,7 @@ void Scheduler::unscheduleUpdate(void* target) {
   auto update = it->second.update;
   update->removed = true;
   it->second.update.reset();
-  _updates.erase(std::find(_updates.begin(), _updates.end(), update));
+  if (_tick == 0) _updates.erase(std::find(_updates.begin(), _updates.end(), update));
   dropIfEmpty(target);
 }
 
@@ -122,9 +141,12 @@ void Scheduler::unscheduleAllForTarget(void* target) {
 void Scheduler::unscheduleAll() {
   for (auto& timer : _timers) timer->removed = true;
   for (auto& update : _updates) update->removed = true;
+  for (auto& update : _newUpdates) update->removed = true;
   _targets.clear();
+  if (_tick != 0) return;
   _updates.clear();
-  if (_tick == 0) _timers.clear();
+  _newUpdates.clear();
+  _timers.clear();
 }
 
 void Scheduler::pauseTarget(void* target) {
@@ -156,24 +178,31 @@ void Scheduler::resumeTargets(const std::set<void*>& targets) {
 void Scheduler::update(float dt) {
   _tick = ++_ticks;
 
-  // Copies of the lists: callbacks may schedule and unschedule anything.
-  std::vector<std::shared_ptr<Update>> updates = _updates;
-  for (auto& u : updates) {
-    if (u->removed || u->addedAt == _tick || pausedNow(u->target)) continue;
-    Callback callback = u->callback;  // the update may replace or drop itself
+  // Callbacks may schedule and unschedule anything: the lists only grow at their ends
+  // (updates wait in _newUpdates) and removals are marks until the tick ends, so they are
+  // walked in place, and what they hold stays alive meanwhile.
+  for (size_t i = 0; i < _updates.size(); ++i) {
+    Update& u = *_updates[i];
+    if (u.removed || u.addedAt == _tick || pausedNow(u.target)) continue;
+    Callback callback = u.callback;  // the update may replace or drop itself
     callback(dt);
   }
 
   size_t timerCount = _timers.size();
   for (size_t i = 0; i < timerCount; ++i) {
-    std::shared_ptr<Timer> timer = _timers[i];
-    if (timer->removed || timer->addedAt == _tick || pausedNow(timer->target)) continue;
-    runTimer(*timer, dt);
+    Timer& timer = *_timers[i];
+    if (timer.removed || timer.addedAt == _tick || pausedNow(timer.target)) continue;
+    runTimer(timer, dt);
   }
 
-  _timers.erase(std::remove_if(_timers.begin(), _timers.end(),
-                               [](const std::shared_ptr<Timer>& t) { return t->removed; }),
-                _timers.end());
+  // What goes is freed last: its callbacks' captures may call back in here.
+  std::vector<std::shared_ptr<Timer>> droppedTimers;
+  std::vector<std::shared_ptr<Update>> droppedUpdates;
+  sweep(_timers, droppedTimers);
+  sweep(_updates, droppedUpdates);
+  sweep(_newUpdates, droppedUpdates);
+  for (auto& update : _newUpdates) insertUpdate(std::move(update));
+  _newUpdates.clear();
   _tick = 0;
 }
 

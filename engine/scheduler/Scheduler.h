@@ -95,10 +95,12 @@ class Scheduler {
   Target& targetFor(void* target, bool paused);
   void dropIfEmpty(void* target);
   bool pausedNow(const void* target) const;
+  void insertUpdate(std::shared_ptr<Update> update);
   void runTimer(Timer& timer, float dt);
 
   std::unordered_map<const void*, Target> _targets;
   std::vector<std::shared_ptr<Update>> _updates;  // sorted by (priority, order)
+  std::vector<std::shared_ptr<Update>> _newUpdates;  // scheduled during the running tick
   std::vector<std::shared_ptr<Timer>> _timers;     // in the order scheduled
   uint64_t _nextOrder = 0;
   uint64_t _tick = 0;  // serial of the tick running now, 0 between ticks

@@ -1,6 +1,7 @@
 // Timers and per-frame updates: what the jobs' schedules and the pause panel rely on.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -178,6 +179,62 @@ TEST_F(SchedulerTest, UpdatesRunByPriorityAfterTheActions) {
   scheduler()->scheduleUpdate([&](float) { order += 'c'; }, &c, 5, false);
   tick();
   EXPECT_EQ(order, "abc");
+}
+
+// Updates that change the list of updates from inside a tick: the change shows from the
+// next tick on, in priority order, and never skips or repeats an update in between.
+TEST_F(SchedulerTest, UpdatesChangedFromInsideATickTakeEffectFromTheNextOne) {
+  struct Case {
+    const char* name;
+    std::function<void(Scheduler*, std::string&, int* targets)> act;  // run by 'a' in its first tick
+    const char* expected;  // two ticks, '|' between
+  };
+  auto mark = [](std::string& order, char c) { return [&order, c](float) { order += c; }; };
+  const Case cases[] = {
+      {"a new update before the caller",
+       [mark](Scheduler* s, std::string& o, int* t) { s->scheduleUpdate(mark(o, 'x'), &t[3], -5, false); },
+       "abc|xabc"},
+      {"a new update after the others",
+       [mark](Scheduler* s, std::string& o, int* t) { s->scheduleUpdate(mark(o, 'x'), &t[3], 9, false); },
+       "abc|abcx"},
+      {"a later update dropped", [](Scheduler* s, std::string&, int* t) { s->unscheduleUpdate(&t[1]); },
+       "ac|ac"},
+      {"the caller dropped and scheduled anew",
+       [mark](Scheduler* s, std::string& o, int* t) {
+         s->unscheduleUpdate(&t[0]);
+         s->scheduleUpdate(mark(o, 'A'), &t[0], 7, false);
+       },
+       "abc|bcA"},
+      {"a new update dropped in the same tick",
+       [mark](Scheduler* s, std::string& o, int* t) {
+         s->scheduleUpdate(mark(o, 'x'), &t[3], -5, false);
+         s->unscheduleUpdate(&t[3]);
+       },
+       "abc|abc"},
+      {"a later update's callback replaced",
+       [mark](Scheduler* s, std::string& o, int* t) { s->scheduleUpdate(mark(o, 'B'), &t[1], 0, false); },
+       "aBc|aBc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string order;
+    int targets[4] = {};
+    bool acted = false;
+    scheduler()->scheduleUpdate(
+        [&](float) {
+          order += 'a';
+          if (!acted) c.act(scheduler(), order, targets);
+          acted = true;
+        },
+        &targets[0], 0, false);
+    scheduler()->scheduleUpdate(mark(order, 'b'), &targets[1], 0, false);
+    scheduler()->scheduleUpdate(mark(order, 'c'), &targets[2], 1, false);
+    tick();
+    order += '|';
+    tick();
+    EXPECT_EQ(order, c.expected);
+    for (int& t : targets) scheduler()->unscheduleUpdate(&t);
+  }
 }
 
 TEST_F(SchedulerTest, ScheduleUpdateCallsTheNodesUpdate) {
