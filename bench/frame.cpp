@@ -53,7 +53,8 @@ RefPtr<Texture2D> squareTexture() {
 }
 
 // The scene's arithmetic without the engine: each node's action advanced by its own clock,
-// then its transform composed with its parent's, parents first.
+// then its transform composed with its parent's, parents first. Like a node, it works out a
+// sine and cosine only for a turned item.
 class FlatFrame {
  public:
   FlatFrame() {
@@ -96,7 +97,12 @@ class FlatFrame {
       }
     }
     for (Item& it : _items) {
-      const float rad = -it.rotation * float(M_PI) / 180, c = std::cos(rad), s = std::sin(rad);
+      float c = 1, s = 0;
+      if (it.rotation != 0) {
+        const float rad = -it.rotation * float(M_PI) / 180;
+        c = std::cos(rad);
+        s = std::sin(rad);
+      }
       // translate(position) x rotate x translate(-anchor), the anchor in the middle of 16 x 16
       const float local[6] = {c, s, -s, c, it.x - 8 * c + 8 * s, it.y - 8 * s - 8 * c};
       if (it.parent < 0) {
@@ -157,8 +163,9 @@ void runFrames(benchmark::State& state, bool sprites) {
       clock.advance(kFrame);
       director->tick(kFrame);
     }, kRuns);
-    // The tick also clears the frame, which the flat loop does not: that part is memory
-    // bandwidth, so the core's ratio leaves it out.
+    // The tick also clears the frame, which the flat loop does not; with nothing drawn the
+    // frame holds the clear colour already and the clear costs nothing. The core's ratio
+    // leaves out what it does cost.
     Renderer* frame = director->getFrameRenderer();
     const double clearUs = 1000 * bench::medianMs([&] {
       frame->clear(Color4B(0, 0, 0, 255));
