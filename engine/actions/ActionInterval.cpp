@@ -62,12 +62,12 @@ Sequence* Sequence::fromList(const std::vector<FiniteTimeAction*>& actions, bool
   return pooled(new Sequence(collect("Sequence", actions, nullEnds)));
 }
 
-Sequence::Sequence(std::vector<RefPtr<FiniteTimeAction>> actions)
-    : ActionInterval(0), _actions(std::move(actions)) {
+Sequence::Sequence(std::vector<RefPtr<FiniteTimeAction>> actions) : ActionInterval(0) {
   double total = 0;
-  for (auto& a : _actions) {
-    _starts.push_back(total);
-    total += a->getDuration();
+  for (auto& a : actions) {
+    const double length = a->getDuration();
+    _actions.push_back(Child{std::move(a), total});
+    total += length;
   }
   _duration = static_cast<float>(total);
 }
@@ -79,7 +79,7 @@ void Sequence::startWithTarget(Node* target) {
 }
 
 void Sequence::stop() {
-  if (_currentStarted && _current < _actions.size()) _actions[_current]->stop();
+  if (_currentStarted && _current < _actions.size()) _actions[_current].action->stop();
   _currentStarted = false;
   ActionInterval::stop();
 }
@@ -87,8 +87,8 @@ void Sequence::stop() {
 void Sequence::update(float t) {
   double now = static_cast<double>(t) * _duration;
   while (_current < _actions.size()) {
-    FiniteTimeAction* action = _actions[_current].get();
-    double start = _starts[_current];
+    FiniteTimeAction* action = _actions[_current].action.get();
+    double start = _actions[_current].start;
     double length = action->getDuration();
     if (t < 1 && now < start + length) {
       if (length <= 0) break;  // an instant not reached yet (eased time went back)

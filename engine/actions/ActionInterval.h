@@ -42,8 +42,11 @@ class Sequence : public ActionInterval {
   static Sequence* fromList(const std::vector<FiniteTimeAction*>& actions, bool nullEnds);
   explicit Sequence(std::vector<RefPtr<FiniteTimeAction>> actions);
 
-  std::vector<RefPtr<FiniteTimeAction>> _actions;
-  std::vector<double> _starts;
+  struct Child {
+    RefPtr<FiniteTimeAction> action;
+    double start;  // seconds into the sequence
+  };
+  std::vector<Child> _actions;  // with their starts, so a step reads one list
   size_t _current = 0;
   bool _currentStarted = false;
 };
