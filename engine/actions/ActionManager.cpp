@@ -25,8 +25,8 @@ void ActionManager::markDead(Element* element) {
   if (_tick == 0) compact();
 }
 
-// Drops removed actions and the elements left without any. What they release may run destructors that
-// call back in here, so the lists are made consistent first.
+// Drops removed actions and the elements left without any. What they release may run
+// destructors that call back in here, so the lists are made consistent first.
 void ActionManager::compact() {
   if (!_garbage) return;
   _garbage = false;

@@ -240,7 +240,8 @@ TEST_F(ActionsTest, TargetsAndActionsAreLetGoWhenTheyEnd) {
        }},
       {"stopped by its own call",
        [](Node* n) {
-         auto* a = Sequence::create(CallFunc::create([n] { n->stopActionByTag(7); }), DelayTime::create(1), nullptr);
+         auto* a = Sequence::create(CallFunc::create([n] { n->stopActionByTag(7); }), DelayTime::create(1),
+                                    nullptr);
          a->setTag(7);
          return a;
        },
