@@ -40,10 +40,10 @@ int HeadlessRunner::run() {
       const InputEvent& point = events[wait];
       engine::Node* scene = director->getRunningScene();
       if (findNamed(scene, point.name)) {
+        if (_fingerDown) liftFinger();
         if (next < wait) {
           engine::log("jobsgame: input line %d: '%s' shows at frame %lld; %zu event(s) before it dropped",
                       point.line, point.name.c_str(), frame, wait - next);
-          if (_fingerDown) liftFinger();
         } else {
           engine::log("jobsgame: input line %d: '%s' shows at frame %lld", point.line, point.name.c_str(), frame);
         }
@@ -59,7 +59,9 @@ int HeadlessRunner::run() {
     }
     // Events of this frame go in after it is drawn, as a finger between two frames would.
     while (!_ended && next < wait && events[next].frame + shift <= frame) deliver(events[next++]);
-    if (_ended || frame >= lastFrame + shift) break;
+    // A wait due before the end holds the end too.
+    const bool holding = wait < events.size() && events[wait].frame <= lastFrame;
+    if (_ended || (frame >= lastFrame + shift && !holding)) break;
     if (_returnFromHost) {
       _returnFromHost = false;
       _lifecycle.enterForeground();

@@ -168,8 +168,8 @@ bool InputScript::parse(const std::string& text, const std::string& fileName,
         if (!parseNumber(words[3], event.limit) || event.limit <= 0 || event.limit > kMaxSeconds) {
           return fail("bad limit " + quoted(words[3]) + " (want seconds above 0)");
         }
-        // Events before it may be dropped: a finger held across it would never lift.
-        if (fingerDown) return fail("'wait' while the finger is down");
+        // Events before it may be dropped, the finger's lift too: the runner lifts it here.
+        fingerDown = false;
         event.name = words[2];
         break;
       case InputEvent::Kind::Background:

@@ -20,8 +20,8 @@ struct InputEvent {
 // A "wait NAME LIMIT" line is a meeting point with the game: as soon as a node of that
 // name is in the running scene, the events before the line not yet played are dropped and
 // the line's time counts as now; when its time comes first, the input holds until the node
-// shows, at most LIMIT seconds. Later times, the run's end too, move with it. The finger
-// is up at a wait line.
+// shows, at most LIMIT seconds. Later times, the run's end too, move with it. A finger
+// still down when it is met is lifted where it is.
 class InputScript {
  public:
   // False with `error` naming the line ("FILE:LINE: ...") when a line cannot be used.

@@ -82,8 +82,8 @@ TEST(InputScriptTest, ABadLineNamesItsLineAndQuotesAtMost40Characters) {
       {"a wait without its limit", "1 wait endingLayer\n", "in.txt:1: 'wait' takes 2 value(s)"},
       {"a wait of no time", "1 wait endingLayer 0\n", "in.txt:1: bad limit '0' (want seconds above 0)"},
       {"a wait for a name with a control character", "1 wait a\x01b 5\n", "in.txt:1: bad node name 'a\x01b'"},
-      {"a wait while the finger is down", "1 down 5 5\n2 wait endingLayer 5\n3 up 5 5\n",
-       "in.txt:2: 'wait' while the finger is down"},
+      {"a wait lifts the finger", "1 down 5 5\n2 wait endingLayer 5\n3 up 5 5\n",
+       "in.txt:3: 'up' without 'down' first"},
       {"cut between characters, never inside one", std::string(39, 'a') + "\xc3\xa9\xc3\xa9 tap 1 2\n",
        "in.txt:1: bad time '" + std::string(39, 'a') + "...' (want seconds since launch)"},
   };

@@ -259,8 +259,9 @@ TEST_F(RunnerTest, AWaitLineMeetsTheGameWhereverItIs) {
   EXPECT_TRUE(fs::exists(_shots / "last.png"));
   EXPECT_FALSE(fs::exists(_shots / "beyond-the-end.png")) << "the end of the run did not move with the wait";
 
-  // The firefighter's button at 3 s; its job scene runs some seconds later.
-  RunResult late = runHeadless(20, "3 tap 122 228\n3.5 wait itemSlotLayer 15\n3.5 shot job\n");
+  // The firefighter's button at 3 s; its job scene runs some seconds later, after the
+  // run's end as the input gives it.
+  RunResult late = runHeadless(3.6, "3 tap 122 228\n3.5 wait itemSlotLayer 15\n3.5 shot job\n");
   ASSERT_EQ(late.status, 0) << late.output;
   const std::string shown = "input line 2: 'itemSlotLayer' shows at frame ";
   const size_t at = late.output.find(shown);
