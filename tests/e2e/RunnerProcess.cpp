@@ -93,7 +93,7 @@ bool RunFolder::keepShotsAs(const std::string& name) const {
   std::error_code error;
   fs::remove_all(to, error);
   fs::create_directories(to, error);
-  if (!error) fs::copy(_shots, to, fs::copy_options::overwrite_existing, error);
+  if (!error) fs::copy(_shots, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
   EXPECT_FALSE(error) << "cannot copy the screenshots to " << to << ": " << error.message();
   return !error;
 }

@@ -81,7 +81,8 @@ TEST_F(WholeGameE2E, EveryJobToItsEndingAndRoundToTheFirst) {
 
   e2e::RunResult result = run.run(std::move(events), shows + kToShot + 0.1, 1500);
   ASSERT_EQ(result.status, 0) << result.output;
-  run.folder().keepShotsAs("whole-game");
+  ASSERT_TRUE(run.folder().keepShotsAs("whole-game"));
+  EXPECT_TRUE(e2e::fs::exists(e2e::fs::path(TEST_OUTPUT_DIR) / "whole-game" / (ending(kJobs - 1) + ".png")));
 
   for (int game = 0; game < kJobs; ++game) {
     SCOPED_TRACE(game);
