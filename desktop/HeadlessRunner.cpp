@@ -8,6 +8,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 
@@ -23,15 +24,44 @@ int HeadlessRunner::run() {
   engine::ManualClock clock;
   director->setClock(&clock);
 
+  const std::vector<InputEvent>& events = _settings.events;
+  auto nextWait = [&](size_t from) {
+    while (from < events.size() && events[from].kind != InputEvent::Kind::Wait) ++from;
+    return from;
+  };
   const long long lastFrame = InputScript::frameOf(_settings.seconds);
+  long long shift = 0;  // frames the input runs behind (or ahead of) its own times
   size_t next = 0;
+  size_t wait = nextWait(0);  // the wait line ending the events now played
+  bool waitFailed = false;
   long long frame = 0;
   while (!_ended) {
-    // Events of this frame go in after it is drawn, as a finger between two frames would.
-    while (!_ended && next < _settings.events.size() && _settings.events[next].frame <= frame) {
-      deliver(_settings.events[next++]);
+    if (wait < events.size()) {
+      const InputEvent& point = events[wait];
+      engine::Node* scene = director->getRunningScene();
+      if (findNamed(scene, point.name)) {
+        if (_fingerDown) liftFinger();
+        if (next < wait) {
+          engine::log("jobsgame: input line %d: '%s' shows at frame %lld; %zu event(s) before it dropped",
+                      point.line, point.name.c_str(), frame, wait - next);
+        } else {
+          engine::log("jobsgame: input line %d: '%s' shows at frame %lld", point.line, point.name.c_str(), frame);
+        }
+        shift = frame - point.frame;
+        next = wait + 1;
+        wait = nextWait(next);
+      } else if (next == wait && frame > point.frame + shift + InputScript::frameOf(point.limit)) {
+        engine::log("jobsgame: input line %d: no '%s' after %.1f s; the run stops", point.line, point.name.c_str(),
+                    point.limit);
+        waitFailed = true;
+        break;
+      }
     }
-    if (_ended || frame >= lastFrame) break;
+    // Events of this frame go in after it is drawn, as a finger between two frames would.
+    while (!_ended && next < wait && events[next].frame + shift <= frame) deliver(events[next++]);
+    // A wait due before the end holds the end too.
+    const bool holding = wait < events.size() && events[wait].frame <= lastFrame;
+    if (_ended || (frame >= lastFrame + shift && !holding)) break;
     if (_returnFromHost) {
       _returnFromHost = false;
       _lifecycle.enterForeground();
@@ -42,12 +72,30 @@ int HeadlessRunner::run() {
     ++frame;
   }
   director->setClock(nullptr);
-  return _shotFailed ? 1 : 0;
+  return _shotFailed || waitFailed ? 1 : 0;
+}
+
+engine::Node* HeadlessRunner::findNamed(engine::Node* root, const std::string& name) {
+  if (!root) return nullptr;
+  if (root->getName() == name) return root;
+  for (engine::Node* child : root->getChildren()) {
+    if (engine::Node* found = findNamed(child, name)) return found;
+  }
+  return nullptr;
+}
+
+void HeadlessRunner::liftFinger() {
+  engine::Director::getInstance()->handleTouchEnded(0, engine::Vec2(_fingerX, _fingerY));
+  _fingerDown = false;
 }
 
 void HeadlessRunner::deliver(const InputEvent& event) {
   engine::Director* director = engine::Director::getInstance();
   engine::Vec2 point(event.x, event.y);
+  if (event.kind == InputEvent::Kind::Down || event.kind == InputEvent::Kind::Move) {
+    _fingerX = event.x;
+    _fingerY = event.y;
+  }
   switch (event.kind) {
     case InputEvent::Kind::Tap:
       director->handleTouchBegan(0, point);
@@ -55,12 +103,14 @@ void HeadlessRunner::deliver(const InputEvent& event) {
       break;
     case InputEvent::Kind::Down:
       director->handleTouchBegan(0, point);
+      _fingerDown = true;
       break;
     case InputEvent::Kind::Move:
       director->handleTouchMoved(0, point);
       break;
     case InputEvent::Kind::Up:
       director->handleTouchEnded(0, point);
+      _fingerDown = false;
       break;
     case InputEvent::Kind::BackKey:
       director->handleKey(engine::EventKeyboard::KeyCode::KEY_BACK, true);
@@ -80,6 +130,8 @@ void HeadlessRunner::deliver(const InputEvent& event) {
       }
       break;
     }
+    case InputEvent::Kind::Wait:
+      break;  // met in run()
   }
 }
 

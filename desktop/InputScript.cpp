@@ -70,6 +70,7 @@ constexpr Verb kVerbs[] = {
     {"background", InputEvent::Kind::Background, 0},
     {"foreground", InputEvent::Kind::Foreground, 0},
     {"shot", InputEvent::Kind::Shot, 1},
+    {"wait", InputEvent::Kind::Wait, 2},
 };
 
 }  // namespace
@@ -84,6 +85,14 @@ bool InputScript::isShotName(const std::string& name) {
   if (name.find("..") != std::string::npos) return false;
   for (unsigned char c : name) {
     if (c < 0x20 || c == 0x7F || c == '/' || c == '\\') return false;
+  }
+  return true;
+}
+
+bool InputScript::isNodeName(const std::string& name) {
+  if (name.empty() || name.size() > kMaxNameLength) return false;
+  for (unsigned char c : name) {
+    if (c < 0x20 || c == 0x7F) return false;
   }
   return true;
 }
@@ -152,6 +161,15 @@ bool InputScript::parse(const std::string& text, const std::string& fileName,
         if (!isShotName(words[2])) {
           return fail("bad shot name " + quoted(words[2]) + " (a plain file name, no '/' or '..')");
         }
+        event.name = words[2];
+        break;
+      case InputEvent::Kind::Wait:
+        if (!isNodeName(words[2])) return fail("bad node name " + quoted(words[2]));
+        if (!parseNumber(words[3], event.limit) || event.limit <= 0 || event.limit > kMaxSeconds) {
+          return fail("bad limit " + quoted(words[3]) + " (want seconds above 0)");
+        }
+        // Events before it may be dropped, the finger's lift too: the runner lifts it here.
+        fingerDown = false;
         event.name = words[2];
         break;
       case InputEvent::Kind::Background:

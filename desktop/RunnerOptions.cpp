@@ -46,18 +46,23 @@ bool isServiceAddress(const std::string& text) {
 
 const char* RunnerOptions::usage() {
   return "usage: jobsgame [--assets DIR] [--writable DIR] [--service HOST:PORT] [--offline]\n"
-         "                [--story N]\n"
+         "                [--story N] [--shuffle-seed N]\n"
          "       jobsgame --headless --seconds S [--input FILE] [--shots DIR] [options above]\n"
          "  --assets DIR         the asset pack (default: the pack of the build)\n"
          "  --writable DIR       settings and fetched pictures (default: ~/.local/share/jobsgame)\n"
          "  --service HOST:PORT  the game's service\n"
          "  --offline            the host reports no network\n"
          "  --story N            open story N at its first page in place of the logo\n"
+         "  --shuffle-seed N     shuffled orders from seed N (tests: a script must not rely\n"
+         "                       on one run's orders)\n"
          "  --headless           no window: manual clock, 1/60 s frames, as fast as it can\n"
          "  --seconds S          headless: stop after S seconds of game time (status 0)\n"
          "  --input FILE         headless: timed events, one a line:\n"
          "                         T tap X Y | T down X Y | T move X Y | T up X Y\n"
          "                         T key back | T background | T foreground | T shot NAME\n"
+         "                         T wait NAME LIMIT: when a node NAME shows, the events\n"
+         "                         before it not yet played are dropped and T is now; if T\n"
+         "                         comes first, the input holds for it, at most LIMIT s\n"
          "                       T in seconds since launch, X Y in design points from the\n"
          "                       bottom left, # starts a comment\n"
          "  --shots DIR          headless: where 'shot NAME' writes NAME.png\n";
@@ -83,6 +88,7 @@ bool RunnerOptions::parse(int argc, const char* const* argv, RunnerOptions& opti
     }
     bool takesValue = std::strcmp(arg, "--assets") == 0 || std::strcmp(arg, "--writable") == 0 ||
                       std::strcmp(arg, "--service") == 0 || std::strcmp(arg, "--story") == 0 ||
+                      std::strcmp(arg, "--shuffle-seed") == 0 ||
                       std::strcmp(arg, "--seconds") == 0 || std::strcmp(arg, "--input") == 0 ||
                       std::strcmp(arg, "--shots") == 0;
     if (!takesValue) {
@@ -107,6 +113,11 @@ bool RunnerOptions::parse(int argc, const char* const* argv, RunnerOptions& opti
     } else if (std::strcmp(arg, "--story") == 0) {
       if (!parsePositiveInt(value, 0, 9999, options.story)) {
         error = std::string("bad story number '") + value + "' (want a number from 0)";
+        return false;
+      }
+    } else if (std::strcmp(arg, "--shuffle-seed") == 0) {
+      if (!parsePositiveInt(value, 0, 2147483647, options.shuffleSeed)) {
+        error = std::string("bad shuffle seed '") + value + "' (want a number from 0)";
         return false;
       }
     } else if (std::strcmp(arg, "--seconds") == 0) {

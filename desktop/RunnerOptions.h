@@ -8,6 +8,7 @@ struct RunnerOptions {
   std::string serviceHost;   // "host:port"; empty leaves the stored one
   bool offline = false;
   int story = -1;            // -1: none asked for
+  int shuffleSeed = -1;      // -1: the shuffles' own default seed
   bool headless = false;
   double seconds = 0;
   std::string inputFile;

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "app/AppDelegate.h"
+#include "common/GameRandom.h"
 #include "desktop/AppLifecycle.h"
 #include "desktop/HeadlessRunner.h"
 #include "desktop/InputScript.h"
@@ -121,6 +122,7 @@ int main(int argc, char** argv) {
     store.flush();
   }
   if (options.headless) engine::setWallClock([] { return kHeadlessWallClock; });
+  if (options.shuffleSeed >= 0) GameRandom::seedShuffles(static_cast<std::uint32_t>(options.shuffleSeed));
   useAudioDevice(options.headless);
 
   std::unique_ptr<AppDelegate> app = std::make_unique<AppDelegate>();

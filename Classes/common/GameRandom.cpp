@@ -16,7 +16,9 @@ std::mt19937& GameRandom::shuffleGenerator() {
   return generator;
 }
 
-void GameRandom::restartShuffles() { shuffleGenerator().seed(std::mt19937::default_seed); }
+void GameRandom::restartShuffles() { seedShuffles(std::mt19937::default_seed); }
+
+void GameRandom::seedShuffles(std::uint32_t seed) { shuffleGenerator().seed(seed); }
 
 std::uint64_t GameRandom::uniformUpTo(std::uint64_t most) {
   if (most == 0) return 0;

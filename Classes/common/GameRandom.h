@@ -38,8 +38,10 @@ class GameRandom {
   // standard library builds its distributions.
   static std::uint64_t uniformUpTo(std::uint64_t most);
 
-  // Tests only: the shuffle generator starts again from its default seed.
+  // Tests only: the shuffle generator starts again from its default seed, or from another
+  // one to show a test does not rely on one run's orders.
   static void restartShuffles();
+  static void seedShuffles(std::uint32_t seed);
 
  private:
   static std::mt19937& shuffleGenerator();

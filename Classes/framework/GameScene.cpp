@@ -323,6 +323,7 @@ void GameScene::initOpeningScene(engine::Node* node) {
   awardsInFlight = 0;
 
   engine::LayerColor* cover = blackLayer();
+  cover->setName(kOpeningName);
   addChild(cover, 99);
   engine::Menu* startMenu = engine::Menu::create();
   startMenu->setPosition(Vec2::ZERO);

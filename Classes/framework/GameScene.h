@@ -57,6 +57,8 @@ class GameScene : public engine::Layer, public ToastBoxDelegate {
   // kSlotRowName.
   static constexpr int kEarnedItemTag = 10;
   static constexpr const char* kSlotRowName = "itemSlotLayer";
+  // The opening cover with its start picture, gone once the play starts.
+  static constexpr const char* kOpeningName = "openingLayer";
   // The ending cover, by name; its children by tag.
   static constexpr const char* kEndingName = "endingLayer";
   static constexpr int kEndingItemsTag = 0;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "JobPlays.h"
 #include "RunnerProcess.h"
 #include "carpenter/CarpenterPlaces.h"
 
@@ -114,3 +115,5 @@ TEST_F(CarpenterE2E, FromTheFourthJobButtonThroughTheFourStepsToTheEnding) {
 }
 
 }  // namespace
+
+e2e::JobPlay e2e::carpenterPlay() { return {withoutShots(playEvents()), kPlaySeconds}; }

@@ -1,7 +1,6 @@
 // The parcel deliverer in the built jobsgame, headless, against the demo service: the
 // menu's third job button, the opening, ten deliveries and the ending, with screenshots.
-// The headless run's draws and orders repeat, so the gifts a child would pick are found
-// first by playing the same job in this process on the same wall clock.
+// The gifts a child would pick are found first by playing the same job in this process.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,59 +9,21 @@
 #include <utility>
 #include <vector>
 
+#include "DeliveryRehearsal.h"
 #include "RunnerProcess.h"
-#include "delivery/DeliveryTest.h"
-#include "engine/platform/Clock.h"
 
 namespace {
 
-// The wall clock of every headless run, which seeds the job's draws.
-constexpr std::time_t kHeadlessWallClock = 1767225600;
-constexpr double kPlaySeconds = 120;
 // The card's light spins in the middle of the screen, over the town.
 constexpr int kCardProbe[2] = {512, 330};
 
 using e2e::Rgba;
 
-class DeliveryE2E : public DeliveryTest {
+class DeliveryE2E : public DeliveryRehearsal {
  protected:
   void TearDown() override {
     run.keepIf(HasFailure(), "DELIVERY_E2E_KEEP");
-    DeliveryTest::TearDown();
-  }
-
-  struct Rehearsal {
-    std::vector<std::pair<double, int>> presses;  // seconds from the play's start, button
-    std::vector<double> deliveries;
-  };
-  // Plays the job here as the headless run will: taps the opening as it is taken, and
-  // loads the gift of each next house as soon as it shows.
-  Rehearsal rehearse() {
-    engine::setWallClock([] { return kHeadlessWallClock; });
-    Rehearsal r;
-    openJob();
-    advance(1.2f);
-    tap(kCentreX, kCentreY);
-    const double playStart = elapsed() + 1.0;
-    double lastPress = -1;
-    waitFor(
-        [&] {
-          for (engine::Sprite* house : houses())
-            if (served(house) && !house->getUserData()) {
-              house->setUserData(house);
-              r.deliveries.push_back(elapsed() - playStart);
-            }
-          if (r.deliveries.size() == 10) return true;
-          engine::Sprite* next = nextHouse();
-          if (next && loadedGift() != wantOf(next) && elapsed() - lastPress > 0.15) {
-            lastPress = elapsed();
-            r.presses.push_back({lastPress - playStart, wantOf(next)});
-            pressGift(wantOf(next));
-          }
-          return false;
-        },
-        kPlaySeconds - 10);
-    return r;
+    DeliveryRehearsal::TearDown();
   }
 
   static std::string shotName(int k) { return "card" + std::to_string(k); }
@@ -84,13 +45,12 @@ TEST_F(DeliveryE2E, FromTheThirdJobButtonThroughTenDeliveriesToTheEnding) {
   ASSERT_EQ(rehearsal.deliveries.size(), 10u) << "the play here did not come through";
   ASSERT_TRUE(run.prepare("jobsgame-delivery"));
 
-  std::vector<std::pair<double, std::string>> events = {{0.6, "shot town"}};
-  for (const auto& [t, gift] : rehearsal.presses)
-    events.push_back({t, "tap " + std::to_string(static_cast<int>(kButtonX[gift - 1])) + " 69"});
+  std::vector<std::pair<double, std::string>> events = playOf(rehearsal).input;
+  events.push_back({0.6, "shot town"});
   // The card is up 0.8 s after its delivery, until the popup ends at 1 s.
   for (size_t k = 0; k < rehearsal.deliveries.size(); ++k)
     events.push_back({rehearsal.deliveries[k] + 0.8, "shot " + shotName(static_cast<int>(k))});
-  const double endingShot = rehearsal.deliveries.back() + 3 + 1.5;
+  const double endingShot = playOf(rehearsal).endsBy;
   events.push_back({endingShot, "shot ending"});
   std::stable_sort(events.begin(), events.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });

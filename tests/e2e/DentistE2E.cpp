@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "JobPlays.h"
 #include "RunnerProcess.h"
 
 namespace {
@@ -165,3 +166,5 @@ TEST_F(DentistE2E, FromTheEighthJobButtonThroughVuskosStepsToTheEnding) {
 }
 
 }  // namespace
+
+e2e::JobPlay e2e::dentistPlay() { return {withoutShots(playEvents()), kPlaySeconds}; }

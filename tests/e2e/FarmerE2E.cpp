@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "JobPlays.h"
 #include "RunnerProcess.h"
 
 namespace {
@@ -109,3 +110,5 @@ TEST_F(FarmerE2E, FromTheSixthJobButtonThroughEveryStepToTheEnding) {
 }
 
 }  // namespace
+
+e2e::JobPlay e2e::farmerPlay() { return {withoutShots(playEvents()), kPlaySeconds}; }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "JobPlays.h"
 #include "RunnerProcess.h"
 
 namespace fs = std::filesystem;
@@ -108,3 +109,5 @@ TEST_F(FireE2E, FromTheFirstJobButtonThroughTenRescuesToTheEnding) {
 }
 
 }  // namespace
+
+e2e::JobPlay e2e::firePlay() { return {withoutShots(playEvents()), kPlaySeconds}; }

@@ -23,7 +23,8 @@ TEST(InputScriptTest, EveryEventLandsOnItsFrame) {
       "2.5 key back\n"
       "3 background\n"
       "4.001 foreground\n"
-      "10 shot menu-1_b\n";
+      "10 shot menu-1_b\n"
+      "12.5 wait endingLayer 90.5\n";
   std::vector<InputEvent> events;
   std::string error;
   ASSERT_TRUE(InputScript::parse(text, "in.txt", events, error)) << error;
@@ -34,13 +35,14 @@ TEST(InputScriptTest, EveryEventLandsOnItsFrame) {
     float x, y;
     const char* name;
     int line;
+    double limit = 0;
   };
   const Expected expected[] = {
       {Kind::Shot, 0, 0, 0, "start", 2},       {Kind::Down, 1, 10, 20, "", 3},
       {Kind::Move, 30, 30.5f, 40, "", 4},      {Kind::Up, 60, 30.5f, 40, "", 5},
       {Kind::Tap, 60, 1000, 600, "", 7},       {Kind::BackKey, 150, 0, 0, "", 8},
       {Kind::Background, 180, 0, 0, "", 9},    {Kind::Foreground, 241, 0, 0, "", 10},
-      {Kind::Shot, 600, 0, 0, "menu-1_b", 11},
+      {Kind::Shot, 600, 0, 0, "menu-1_b", 11}, {Kind::Wait, 750, 0, 0, "endingLayer", 12, 90.5},
   };
   ASSERT_EQ(events.size(), std::size(expected));
   for (size_t i = 0; i < events.size(); ++i) {
@@ -51,6 +53,7 @@ TEST(InputScriptTest, EveryEventLandsOnItsFrame) {
     EXPECT_EQ(events[i].y, expected[i].y);
     EXPECT_EQ(events[i].name, expected[i].name);
     EXPECT_EQ(events[i].line, expected[i].line);
+    EXPECT_EQ(events[i].limit, expected[i].limit);
   }
 }
 
@@ -76,6 +79,11 @@ TEST(InputScriptTest, ABadLineNamesItsLineAndQuotesAtMost40Characters) {
        "in.txt:1: bad shot name '" + std::string(40, 'z') + "...' (a plain file name, no '/' or '..')"},
       {"a time of 40 characters stays whole", "# first\n0" + std::string(39, 'x') + " tap 1 2\n",
        "in.txt:2: bad time '0" + std::string(39, 'x') + "' (want seconds since launch)"},
+      {"a wait without its limit", "1 wait endingLayer\n", "in.txt:1: 'wait' takes 2 value(s)"},
+      {"a wait of no time", "1 wait endingLayer 0\n", "in.txt:1: bad limit '0' (want seconds above 0)"},
+      {"a wait for a name with a control character", "1 wait a\x01b 5\n", "in.txt:1: bad node name 'a\x01b'"},
+      {"a wait lifts the finger", "1 down 5 5\n2 wait endingLayer 5\n3 up 5 5\n",
+       "in.txt:3: 'up' without 'down' first"},
       {"cut between characters, never inside one", std::string(39, 'a') + "\xc3\xa9\xc3\xa9 tap 1 2\n",
        "in.txt:1: bad time '" + std::string(39, 'a') + "...' (want seconds since launch)"},
   };

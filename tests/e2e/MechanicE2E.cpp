@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "JobPlays.h"
 #include "RunnerProcess.h"
 #include "common/Util.h"
 
@@ -196,3 +197,5 @@ TEST_F(MechanicE2E, FromTheNinthJobButtonThroughTheFiveStepsToTheEnding) {
 }
 
 }  // namespace
+
+e2e::JobPlay e2e::mechanicPlay() { return {withoutShots(playEvents()), kPlaySeconds}; }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "JobPlays.h"
 #include "RunnerProcess.h"
 
 namespace {
@@ -97,3 +98,5 @@ TEST_F(PainterE2E, FromTheFifthJobButtonThroughFivePicturesToTheEnding) {
 }
 
 }  // namespace
+
+e2e::JobPlay e2e::painterPlay() { return {withoutShots(playEvents()), kPlaySeconds}; }

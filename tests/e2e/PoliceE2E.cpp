@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "JobPlays.h"
 #include "RunnerProcess.h"
 
 namespace {
@@ -84,3 +85,5 @@ TEST_F(PoliceE2E, FromTheSecondJobButtonThroughEightCatchesToTheEnding) {
 }
 
 }  // namespace
+
+e2e::JobPlay e2e::policePlay() { return {withoutShots(playEvents()), kPlaySeconds}; }

@@ -1,4 +1,5 @@
 #include "RunnerProcess.h"
+#include "JobPlays.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -85,6 +86,16 @@ void RunFolder::keepIf(bool failed, const char* keepSwitch) {
   if (_root.empty() || !(failed || std::getenv(keepSwitch))) return;
   _kept = true;
   std::fprintf(stderr, "screenshots kept in %s\n", _shots.c_str());
+}
+
+bool RunFolder::keepShotsAs(const std::string& name) const {
+  const fs::path to = fs::path(TEST_OUTPUT_DIR) / name;
+  std::error_code error;
+  fs::remove_all(to, error);
+  fs::create_directories(to, error);
+  if (!error) fs::copy(_shots, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
+  EXPECT_FALSE(error) << "cannot copy the screenshots to " << to << ": " << error.message();
+  return !error;
 }
 
 engine::Image RunFolder::loadShot(const std::string& name) const {
@@ -205,8 +216,14 @@ RunResult JobRun::play(std::vector<std::pair<double, std::string>> events, doubl
   events.push_back({kButtonTap, "tap " + std::to_string(button.x) + " " + std::to_string(button.y)});
   events.push_back({kOpeningShot, "shot opening"});
   events.push_back({kStartTap, "tap 512 307"});
-  return runHeadless(_folder, serviceAddress(_service), kPlayStart + playSeconds, scriptFrom(std::move(events)),
-                     limitSeconds);
+  return run(std::move(events), kPlayStart + playSeconds, limitSeconds);
+}
+
+RunResult JobRun::run(std::vector<std::pair<double, std::string>> events, double seconds, double limitSeconds) {
+  // A script must not rely on one run's shuffled orders: this runs it on others.
+  std::vector<std::string> more;
+  if (const char* seed = std::getenv("E2E_SHUFFLE_SEED")) more = {"--shuffle-seed", seed};
+  return runHeadless(_folder, serviceAddress(_service), seconds, scriptFrom(std::move(events)), limitSeconds, more);
 }
 
 bool showsPicture(const engine::Image& frame, const engine::Image& picture) {
@@ -214,6 +231,13 @@ bool showsPicture(const engine::Image& frame, const engine::Image& picture) {
   for (const auto& p : probes)
     if (!nearColour(designPixel(frame, p[0], p[1]), designPixel(picture, p[0], p[1]), 8)) return false;
   return true;
+}
+
+Events withoutShots(Events events) {
+  events.erase(std::remove_if(events.begin(), events.end(),
+                              [](const auto& event) { return event.second.rfind("shot ", 0) == 0; }),
+               events.end());
+  return events;
 }
 
 }  // namespace e2e

@@ -40,6 +40,9 @@ class RunFolder {
   bool create(const std::string& prefix);
   // Leaves the folder behind after a failure, or when the switch is set in the environment.
   void keepIf(bool failed, const char* keepSwitch);
+  // Copies the screenshots into the build's test output, "test-output/NAME/"; false when
+  // they cannot be copied.
+  bool keepShotsAs(const std::string& name) const;
 
   const fs::path& root() const { return _root; }
   const fs::path& writable() const { return _writable; }
@@ -102,6 +105,8 @@ class JobRun {
   // from the play's start ("down X Y", "shot NAME", ...).
   RunResult play(std::vector<std::pair<double, std::string>> events, double playSeconds,
                  double limitSeconds = 600);
+  // Runs jobsgame on these events, timed from launch, for `seconds` of game.
+  RunResult run(std::vector<std::pair<double, std::string>> events, double seconds, double limitSeconds);
   // Kept for a look after a failure, or when the switch is set in the environment.
   void keepIf(bool failed, const char* keepSwitch) { _folder.keepIf(failed, keepSwitch); }
 

@@ -238,6 +238,44 @@ TEST_F(RunnerTest, TheSplashWaitsInTheBackground) {
   }
 }
 
+// A wait line met early drops what comes before it and moves every later time, the end of
+// the run too; one met late holds the input; one never met stops the run with status 1.
+TEST_F(RunnerTest, AWaitLineMeetsTheGameWhereverItIs) {
+  storeBool("isCheckPrivacy", true);
+  // The menu is up at 2.5 s; the back key shows its quit box at once.
+  RunResult early = runHeadless(40.5,
+                                "3 key back\n"
+                                "20 shot dropped\n"
+                                "40 wait toast 5\n"
+                                "40 shot met\n"
+                                "40.5 shot last\n"
+                                "41 shot beyond-the-end\n");
+  ASSERT_EQ(early.status, 0) << early.output;
+  EXPECT_NE(early.output.find("input line 3: 'toast' shows at frame 181; 1 event(s) before it dropped"),
+            std::string::npos)
+      << early.output;
+  EXPECT_FALSE(fs::exists(_shots / "dropped.png"));
+  EXPECT_TRUE(fs::exists(_shots / "met.png"));
+  EXPECT_TRUE(fs::exists(_shots / "last.png"));
+  EXPECT_FALSE(fs::exists(_shots / "beyond-the-end.png")) << "the end of the run did not move with the wait";
+
+  // The firefighter's button at 3 s; its job scene runs some seconds later, after the
+  // run's end as the input gives it.
+  RunResult late = runHeadless(3.6, "3 tap 122 228\n3.5 wait itemSlotLayer 15\n3.5 shot job\n");
+  ASSERT_EQ(late.status, 0) << late.output;
+  const std::string shown = "input line 2: 'itemSlotLayer' shows at frame ";
+  const size_t at = late.output.find(shown);
+  ASSERT_NE(at, std::string::npos) << late.output;
+  EXPECT_GT(std::stoi(late.output.substr(at + shown.size())), 4 * 60) << "it did not hold";
+  EXPECT_TRUE(fs::exists(_shots / "job.png"));
+
+  RunResult never = runHeadless(60, "1 wait noSuchNode 2\n4 shot after\n");
+  EXPECT_EQ(never.status, 1) << never.output;
+  EXPECT_NE(never.output.find("input line 1: no 'noSuchNode' after 2.0 s; the run stops"), std::string::npos)
+      << never.output;
+  EXPECT_FALSE(fs::exists(_shots / "after.png"));
+}
+
 TEST_F(RunnerTest, ABadInputLineIsNamedAndRefused) {
   struct Case {
     const char* input;

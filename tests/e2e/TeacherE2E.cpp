@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "JobPlays.h"
 #include "RunnerProcess.h"
 
 namespace {
@@ -117,3 +118,5 @@ TEST_F(TeacherE2E, FromTheSeventhJobButtonThroughEightRightAnswersToTheEnding) {
 }
 
 }  // namespace
+
+e2e::JobPlay e2e::teacherPlay() { return {withoutShots(playEvents()), kPlaySeconds}; }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "JobPlays.h"
 #include "RunnerProcess.h"
 
 namespace {
@@ -78,3 +79,5 @@ TEST_F(TrainE2E, FromTheTenthJobButtonEightPassengersToTheEnding) {
 }
 
 }  // namespace
+
+e2e::JobPlay e2e::trainPlay() { return {withoutShots(playEvents()), kPlaySeconds}; }
