@@ -89,14 +89,15 @@ TEST_F(BackKeyTest, AnEventClosedByTheBackKeyIsNotSnoozedAndTheNextFollows) {
   ASSERT_NE(menu, nullptr);
   ASSERT_EQ(util()->events.size(), 2u);
   const std::string snooze = EventAppPopup::snoozeKey("1", util()->events[0].fix_date);
-  engine::Node* first = menu->getChildByTag(MainScene::kEventPopupTag);
+  // Held, so the next popup cannot land in its freed memory and look like the same one.
+  engine::RefPtr<engine::Node> first(menu->getChildByTag(MainScene::kEventPopupTag));
   ASSERT_NE(first, nullptr);
 
   back();
   EXPECT_EQ(store().getFloatForKey(snooze, -1), -1) << "nothing stored";
   engine::Node* second = menu->getChildByTag(MainScene::kEventPopupTag);
   ASSERT_NE(second, nullptr);
-  EXPECT_NE(second, first);
+  EXPECT_NE(second, first.get());
   ASSERT_EQ(util()->events.size(), 1u);
   EXPECT_EQ(util()->events[0].event_name, "star_week");
 

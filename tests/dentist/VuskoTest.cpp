@@ -17,14 +17,15 @@ TEST_F(VuskoTest, ARowChangeSwapsTheZapperOnceAndASecondTapDuringAZapIsIgnored) 
     (GameDentist::onUpperRow(centerOf(germ).y, H) ? upper : lower).push_back(germ);
   ASSERT_GE(lower.size(), 3u);
   ASSERT_GE(upper.size(), 1u);
-  engine::SkeletonAnimation* first = tool();
+  // Each tool held, so a new one cannot land in a freed one's memory and look the same.
+  engine::RefPtr<engine::SkeletonAnimation> first(tool());
   ASSERT_NE(first, nullptr);
   EXPECT_FALSE(toolShown()) << "waits in the column";
 
   clearSounds();
   tap(centerOf(lower[0]));
   tick();
-  engine::SkeletonAnimation* bottom = tool();
+  engine::RefPtr<engine::SkeletonAnimation> bottom(tool());
   EXPECT_NE(bottom, first) << "the lower teeth take the bottom variant";
   EXPECT_TRUE(toolShown());
   EXPECT_FALSE(toolReachesUp());
@@ -44,14 +45,14 @@ TEST_F(VuskoTest, ARowChangeSwapsTheZapperOnceAndASecondTapDuringAZapIsIgnored) 
   advance(0.15f);
   tap(centerOf(lower[1]));
   tick();
-  EXPECT_EQ(tool(), bottom) << "the same row keeps its variant";
+  EXPECT_EQ(tool(), bottom.get()) << "the same row keeps its variant";
   EXPECT_EQ(liveGerms().size(), 5u);
 
   ASSERT_TRUE(waitFor([&] { return iconShown(0); }, 1));
   advance(0.15f);
   tap(centerOf(upper[0]));
   tick();
-  EXPECT_NE(tool(), bottom);
+  EXPECT_NE(tool(), bottom.get());
   EXPECT_TRUE(toolReachesUp());
 }
 

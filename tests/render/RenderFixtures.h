@@ -32,8 +32,14 @@ inline std::array<engine::Vertex, 4> quad(const engine::Rect& r, Color4B colour 
 
 // Opaque or premultiplied texels, top row first.
 inline engine::RefPtr<engine::Texture2D> texture(int w, int h, std::initializer_list<Color4B> texels) {
-  std::vector<uint8_t> bytes;
-  for (const Color4B& c : texels) bytes.insert(bytes.end(), {c.r, c.g, c.b, c.a});
+  std::vector<uint8_t> bytes(texels.size() * 4);
+  size_t at = 0;
+  for (const Color4B& c : texels) {
+    bytes[at++] = c.r;
+    bytes[at++] = c.g;
+    bytes[at++] = c.b;
+    bytes[at++] = c.a;
+  }
   engine::RefPtr<engine::Texture2D> tex(new engine::Texture2D());
   tex->release();  // the RefPtr is the only owner
   tex->initWithData(bytes.data(), bytes.size(), w, h);

@@ -146,7 +146,8 @@ TEST_F(SceneDrawTest, LabelDrawsThroughTheCanvasAndRastersOncePerChange) {
   EXPECT_GT(ink, 100) << "the glyphs show";
   EXPECT_EQ(screen(710, 310), kGreen);
 
-  Texture2D* glyphs = label->getTexture();
+  // Held, so new glyphs cannot land in its freed memory and look like the same texture.
+  RefPtr<Texture2D> glyphs(label->getTexture());
   ASSERT_NE(glyphs, nullptr);
   const uint32_t version = glyphs->getVersion();
   for (int i = 0; i < 10; ++i) tick();

@@ -20,7 +20,8 @@ class LifeCycleTest : public StoryTest {
 };
 
 TEST_F(LifeCycleTest, AForwardTurnShowsThePreparedPageAndPreparesTheNext) {
-  StoryScene* one = openDemoStory();
+  // Held, so a page built anew cannot land in its freed memory and look like the same one.
+  engine::RefPtr<StoryScene> one(openDemoStory());
   ASSERT_NE(one, nullptr);
   EXPECT_EQ(one->page, 1);
   engine::RefPtr<StoryScene> two = one->nextPage;
@@ -41,7 +42,7 @@ TEST_F(LifeCycleTest, AForwardTurnShowsThePreparedPageAndPreparesTheNext) {
   StoryScene* again = shown();
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->page, 1);
-  EXPECT_NE(again, one);
+  EXPECT_NE(again, one.get());
   EXPECT_TRUE(three->tapChars.empty());  // destroyed
   ASSERT_NE(again->nextPage, nullptr);
   EXPECT_NE(again->nextPage.get(), two.get());
