@@ -190,7 +190,7 @@ bool GameDentist::init() {
   makeBg();
 
   initOpeningScene(nullptr);
-  schedule([this](float dt) { gameSchedule(dt); }, 1.0f, "gameSchedule");
+  scheduleGameSchedule(1.0f);
   return true;
 }
 

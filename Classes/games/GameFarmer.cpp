@@ -134,7 +134,7 @@ bool GameFarmer::init() {
   initGame();
   makeBg();
   initOpeningScene(nullptr);
-  schedule([this](float dt) { gameSchedule(dt); }, 1.0f, "gameSchedule");
+  scheduleGameSchedule(1.0f);
   return true;
 }
 

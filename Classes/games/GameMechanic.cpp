@@ -130,7 +130,7 @@ bool GameMechanic::init() {
   makeStep();
   initOpeningScene(nullptr);
   // This job looks for its start once a second.
-  schedule([this](float dt) { gameSchedule(dt); }, 1.0f, "gameSchedule");
+  scheduleGameSchedule(1.0f);
   return true;
 }
 

@@ -29,13 +29,6 @@ class DeliveryE2E : public DeliveryRehearsal {
   static std::string shotName(int k) { return "card" + std::to_string(k); }
   static Rgba at(const engine::Image& image, int x, int y) { return e2e::designPixel(image, x, y); }
   static bool near(const Rgba& a, const Rgba& b, int tolerance = 8) { return e2e::nearColour(a, b, tolerance); }
-  static bool showsPicture(const engine::Image& frame, const engine::Image& picture) {
-    // Clear of the face, the text, the row of cards and the home button.
-    const int probes[][2] = {{200, 250}, {512, 300}, {980, 300}, {300, 560}};
-    for (const auto& p : probes)
-      if (!near(at(frame, p[0], p[1]), at(picture, p[0], p[1]))) return false;
-    return true;
-  }
 
   e2e::JobRun run{GAME_DELIVERY};
 };
@@ -59,7 +52,7 @@ TEST_F(DeliveryE2E, FromTheThirdJobButtonThroughTenDeliveriesToTheEnding) {
 
   engine::Image opening = run.shot("opening");
   ASSERT_EQ(opening.getWidth(), 1024);
-  EXPECT_TRUE(showsPicture(opening, e2e::jobPicture(GAME_DELIVERY, "op.jpg"))) << "the opening picture";
+  EXPECT_TRUE(e2e::showsPicture(opening, e2e::jobPicture(GAME_DELIVERY, "op.jpg"))) << "the opening picture";
 
   // The town has moved 0.6 s at 1280 / 6.5 points a second: the picture shifted left.
   engine::Image town = run.shot("town");
@@ -79,7 +72,7 @@ TEST_F(DeliveryE2E, FromTheThirdJobButtonThroughTenDeliveriesToTheEnding) {
     EXPECT_FALSE(near(at(card, kCardProbe[0], kCardProbe[1]), at(town, kCardProbe[0], kCardProbe[1]), 24))
         << "a card in the middle after delivery " << k + 1;
   }
-  EXPECT_TRUE(showsPicture(run.shot("ending"), e2e::jobPicture(GAME_DELIVERY, "ed.jpg"))) << "the ending";
+  EXPECT_TRUE(e2e::showsPicture(run.shot("ending"), e2e::jobPicture(GAME_DELIVERY, "ed.jpg"))) << "the ending";
 }
 
 }  // namespace

@@ -51,12 +51,6 @@ constexpr double kWhitening = 32.5;
 
 std::string at(int x, int y) { return " " + std::to_string(x) + " " + std::to_string(y); }
 
-std::string shotName(double t) {
-  char name[32];
-  std::snprintf(name, sizeof name, "p%04d", static_cast<int>(t * 10 + 0.5));
-  return name;
-}
-
 Events playEvents() {
   Events events = {{0.5, "shot step0"}, {kScraping, "shot step1"}, {kScaling, "shot step2"},
                    {kFoaming, "shot step3"}, {kWashing, "shot step4"}};
@@ -102,7 +96,7 @@ Events playEvents() {
     }
   }
   events.push_back({t, "up" + at(kWashColumns[4], kWashRows[3])});
-  for (double s = 1.0; s < kPlaySeconds; s += kShotEvery) events.push_back({s, "shot " + shotName(s)});
+  for (double s = 1.0; s < kPlaySeconds; s += kShotEvery) events.push_back({s, "shot " + e2e::shotName(s)});
   return events;
 }
 
@@ -114,13 +108,6 @@ class DentistE2E : public ::testing::Test {
 
   static Rgba pixel(const engine::Image& image, const int (&p)[2]) { return e2e::designPixel(image, p[0], p[1]); }
   static bool near(const Rgba& a, const Rgba& b, int tolerance = 8) { return e2e::nearColour(a, b, tolerance); }
-  static bool showsPicture(const engine::Image& frame, const engine::Image& picture) {
-    // Clear of the faces, the texts, the row of cards and the home button.
-    const int probes[][2] = {{200, 250}, {512, 300}, {980, 300}, {300, 560}};
-    for (const auto& p : probes)
-      if (!near(pixel(frame, p), pixel(picture, p))) return false;
-    return true;
-  }
 
   e2e::JobRun run{kDentist};
 };
@@ -131,7 +118,7 @@ TEST_F(DentistE2E, FromTheEighthJobButtonThroughVuskosStepsToTheEnding) {
 
   engine::Image opening = run.shot("opening");
   ASSERT_EQ(opening.getWidth(), 1024);
-  EXPECT_TRUE(showsPicture(opening, e2e::jobPicture(kDentist, "op.jpg"))) << "the opening picture";
+  EXPECT_TRUE(e2e::showsPicture(opening, e2e::jobPicture(kDentist, "op.jpg"))) << "the opening picture";
 
   // Each step shows its own picture on the panel.
   std::vector<Rgba> steps;
@@ -152,10 +139,10 @@ TEST_F(DentistE2E, FromTheEighthJobButtonThroughVuskosStepsToTheEnding) {
   bool inReward = false;
   std::string ending;
   for (double s = 1.0; s < kPlaySeconds; s += kShotEvery) {
-    const std::string name = shotName(s);
+    const std::string name = e2e::shotName(s);
     if (!run.hasShot(name)) continue;
     engine::Image frame = run.shot(name);
-    if (ending.empty() && showsPicture(frame, edPicture)) ending = name;
+    if (ending.empty() && e2e::showsPicture(frame, edPicture)) ending = name;
     const bool reward = s < kWhitening && !near(pixel(frame, kRewardProbe), teeth, 24);
     rewards += reward && !inReward;
     inReward = reward;

@@ -24,18 +24,12 @@ constexpr int kSkyProbe[2] = {300, 500};
 
 using e2e::Rgba;
 
-std::string shotName(double t) {
-  char name[32];
-  std::snprintf(name, sizeof name, "p%05d", static_cast<int>(t * 10 + 0.5));
-  return name;
-}
-
 std::vector<std::pair<double, std::string>> playEvents() {
   std::vector<std::pair<double, std::string>> events = {{0.5, "shot scenery"}};
   int lane = 0;
   for (double t = 1.0; t < kPlaySeconds - 10; t += 0.15, lane = 1 - lane)
     events.push_back({t, "tap " + std::to_string(kLaneTaps[lane][0]) + " " + std::to_string(kLaneTaps[lane][1])});
-  for (double t = 1.0; t < kPlaySeconds; t += kShotEvery) events.push_back({t, "shot " + shotName(t)});
+  for (double t = 1.0; t < kPlaySeconds; t += kShotEvery) events.push_back({t, "shot " + e2e::shotName(t)});
   return events;
 }
 
@@ -47,13 +41,6 @@ class TrainE2E : public ::testing::Test {
 
   static Rgba at(const engine::Image& image, int x, int y) { return e2e::designPixel(image, x, y); }
   static bool near(const Rgba& a, const Rgba& b, int tolerance = 8) { return e2e::nearColour(a, b, tolerance); }
-  static bool showsPicture(const engine::Image& frame, const engine::Image& picture) {
-    // Clear of the face, the text, the row of cards and the home button.
-    const int probes[][2] = {{200, 250}, {512, 300}, {980, 300}, {300, 560}};
-    for (const auto& p : probes)
-      if (!near(at(frame, p[0], p[1]), at(picture, p[0], p[1]))) return false;
-    return true;
-  }
 
   e2e::JobRun run{9};  // the train driver
 };
@@ -65,14 +52,14 @@ TEST_F(TrainE2E, FromTheTenthJobButtonEightPassengersToTheEnding) {
   engine::Image edPicture = e2e::jobPicture(9, "ed.jpg");
   engine::Image skyPicture = e2e::jobPicture(9, "a_baak.jpg");
 
-  EXPECT_TRUE(showsPicture(run.shot("opening"), opPicture)) << "the opening picture";
+  EXPECT_TRUE(e2e::showsPicture(run.shot("opening"), opPicture)) << "the opening picture";
   engine::Image scenery = run.shot("scenery");
   EXPECT_TRUE(near(at(scenery, kSkyProbe[0], kSkyProbe[1]), at(skyPicture, 600, 500), 12)) << "the sky";
 
   std::string ending;
   for (double t = 1.0; t < kPlaySeconds && ending.empty(); t += kShotEvery) {
-    const std::string name = shotName(t);
-    if (run.hasShot(name) && showsPicture(run.shot(name), edPicture)) ending = name;
+    const std::string name = e2e::shotName(t);
+    if (run.hasShot(name) && e2e::showsPicture(run.shot(name), edPicture)) ending = name;
   }
   ASSERT_FALSE(ending.empty()) << "the ending never came";
   std::fprintf(stderr, "ending in %s\n", ending.c_str());
