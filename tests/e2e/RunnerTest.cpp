@@ -269,6 +269,11 @@ TEST_F(RunnerTest, AWaitLineMeetsTheGameWhereverItIs) {
   EXPECT_GT(std::stoi(late.output.substr(at + shown.size())), 4 * 60) << "it did not hold";
   EXPECT_TRUE(fs::exists(_shots / "job.png"));
 
+  // A finger down on the firefighter's button when a wait is met is lifted there, so the
+  // button opens its job.
+  RunResult lifted = runHeadless(30, "3 down 122 228\n3.1 key back\n3.2 wait toast 5\n3.3 wait itemSlotLayer 15\n");
+  EXPECT_EQ(lifted.status, 0) << lifted.output;
+
   RunResult never = runHeadless(60, "1 wait noSuchNode 2\n4 shot after\n");
   EXPECT_EQ(never.status, 1) << never.output;
   EXPECT_NE(never.output.find("input line 1: no 'noSuchNode' after 2.0 s; the run stops"), std::string::npos)
@@ -317,6 +322,8 @@ TEST_F(RunnerTest, ABadCommandLineIsRefused) {
       {"--headless", "--seconds", "2", "--service", "a b:80"},
       {"--headless", "--seconds", "2", "--service", "host:70000"},
       {"--headless", "--seconds", "2", "--story", "x"},
+      {"--headless", "--seconds", "2", "--shuffle-seed", "-1"},
+      {"--headless", "--seconds", "2", "--shuffle-seed", "0x10"},
       {"--headless", "--seconds", "2", "--assets", (_root / "none").string()},
       {"--headless", "--seconds", "2", "--input", (_root / "none.txt").string()},
       {"--frobnicate"},
