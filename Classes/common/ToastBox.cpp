@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "common/UiStyle.h"
 #include "common/Util.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
@@ -19,11 +20,11 @@
 
 namespace {
 
-constexpr const char* kFont = "common/font/lamuni.ttf";
+using ui::kFont;
 constexpr engine::Color4B kTextColour{72, 42, 20, 255};
 constexpr const char* kPanelPicture = "image/toast/background.png";
 constexpr const char* kButtonPicture = "image/toast/button.png";
-constexpr const char* kClickSound = "sound/ui_base_2.mp3";
+using ui::kClickSound;
 
 // Layout, in design points.
 constexpr float kMessageSize = 25;

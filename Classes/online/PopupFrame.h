@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 
+#include "common/UiStyle.h"
 #include "engine/base/Types.h"
 
 namespace engine {
@@ -18,8 +19,8 @@ class ScaleMenuItem;
 // outside the popup's own buttons, the click, the font and the pop-in.
 namespace popupframe {
 
-constexpr const char* kFont = "common/font/lamuni.ttf";
-constexpr const char* kClickSound = "sound/ui_base_2.mp3";
+using ui::kClickSound;
+using ui::kFont;
 constexpr int kDimTag = 0;
 constexpr int kDimOpacity = 100;
 constexpr int kTouchBlockers = 8;

@@ -9,12 +9,6 @@
 namespace engine {
 namespace {
 
-template <typename T>
-T* pooled(T* action) {
-  action->autorelease();
-  return action;
-}
-
 // The list up to its end marker; a null before the last argument is a missing action.
 std::vector<RefPtr<FiniteTimeAction>> collect(const char* what,
                                               const std::vector<FiniteTimeAction*>& actions,
@@ -54,12 +48,12 @@ uint8_t toByte(float v) {
 
 }  // namespace
 
-DelayTime* DelayTime::create(float duration) { return pooled(new DelayTime(duration)); }
+DelayTime* DelayTime::create(float duration) { return autoreleased(new DelayTime(duration)); }
 
 // --- Sequence
 
 Sequence* Sequence::fromList(const std::vector<FiniteTimeAction*>& actions, bool nullEnds) {
-  return pooled(new Sequence(collect("Sequence", actions, nullEnds)));
+  return autoreleased(new Sequence(collect("Sequence", actions, nullEnds)));
 }
 
 Sequence::Sequence(std::vector<RefPtr<FiniteTimeAction>> actions) : ActionInterval(0) {
@@ -111,7 +105,7 @@ void Sequence::update(float t) {
 // --- Spawn
 
 Spawn* Spawn::fromList(const std::vector<FiniteTimeAction*>& actions, bool nullEnds) {
-  return pooled(new Spawn(collect("Spawn", actions, nullEnds)));
+  return autoreleased(new Spawn(collect("Spawn", actions, nullEnds)));
 }
 
 Spawn::Spawn(std::vector<RefPtr<FiniteTimeAction>> actions)
@@ -156,7 +150,7 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times) {
     log("Repeat: no inner action");
     return nullptr;
   }
-  return pooled(new Repeat(action, times));
+  return autoreleased(new Repeat(action, times));
 }
 
 Repeat::Repeat(FiniteTimeAction* action, unsigned int times)
@@ -191,7 +185,7 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
     log("RepeatForever: no inner action");
     return nullptr;
   }
-  return pooled(new RepeatForever(action));
+  return autoreleased(new RepeatForever(action));
 }
 
 RepeatForever::RepeatForever(ActionInterval* action) : ActionInterval(0), _inner(action) {}
@@ -218,7 +212,7 @@ void RepeatForever::step(float dt) {
 
 // --- Moves
 
-MoveBy* MoveBy::create(float duration, const Vec2& delta) { return pooled(new MoveBy(duration, delta)); }
+MoveBy* MoveBy::create(float duration, const Vec2& delta) { return autoreleased(new MoveBy(duration, delta)); }
 
 void MoveBy::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
@@ -232,7 +226,7 @@ void MoveBy::update(float t) {
 }
 
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
-  return pooled(new MoveTo(duration, position));
+  return autoreleased(new MoveTo(duration, position));
 }
 
 void MoveTo::startWithTarget(Node* target) {
@@ -243,7 +237,7 @@ void MoveTo::startWithTarget(Node* target) {
 void MoveTo::update(float t) { _target->setPosition(t == 1 ? _end : _start + (_end - _start) * t); }
 
 JumpBy* JumpBy::create(float duration, const Vec2& delta, float height, int jumps) {
-  return pooled(new JumpBy(duration, delta, height, jumps));
+  return autoreleased(new JumpBy(duration, delta, height, jumps));
 }
 
 void JumpBy::startWithTarget(Node* target) {
@@ -258,7 +252,7 @@ void JumpBy::update(float t) {
 }
 
 JumpTo* JumpTo::create(float duration, const Vec2& position, float height, int jumps) {
-  return pooled(new JumpTo(duration, position, height, jumps));
+  return autoreleased(new JumpTo(duration, position, height, jumps));
 }
 
 void JumpTo::startWithTarget(Node* target) {
@@ -276,7 +270,7 @@ void JumpTo::update(float t) {
 }
 
 BezierBy* BezierBy::create(float duration, const BezierConfig& config) {
-  return pooled(new BezierBy(duration, config));
+  return autoreleased(new BezierBy(duration, config));
 }
 
 void BezierBy::startWithTarget(Node* target) {
@@ -292,7 +286,7 @@ void BezierBy::update(float t) {
 }
 
 BezierTo* BezierTo::create(float duration, const BezierConfig& config) {
-  return pooled(new BezierTo(duration, config));
+  return autoreleased(new BezierTo(duration, config));
 }
 
 void BezierTo::startWithTarget(Node* target) {
@@ -308,9 +302,9 @@ void BezierTo::update(float t) {
 
 // --- Scale, rotate
 
-ScaleTo* ScaleTo::create(float duration, float scale) { return pooled(new ScaleTo(duration, scale, scale)); }
+ScaleTo* ScaleTo::create(float duration, float scale) { return autoreleased(new ScaleTo(duration, scale, scale)); }
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
-  return pooled(new ScaleTo(duration, scaleX, scaleY));
+  return autoreleased(new ScaleTo(duration, scaleX, scaleY));
 }
 
 void ScaleTo::startWithTarget(Node* target) {
@@ -329,9 +323,9 @@ void ScaleTo::update(float t) {
   _target->setScaleY(_startY + (_endY - _startY) * t);
 }
 
-ScaleBy* ScaleBy::create(float duration, float scale) { return pooled(new ScaleBy(duration, scale, scale)); }
+ScaleBy* ScaleBy::create(float duration, float scale) { return autoreleased(new ScaleBy(duration, scale, scale)); }
 ScaleBy* ScaleBy::create(float duration, float scaleX, float scaleY) {
-  return pooled(new ScaleBy(duration, scaleX, scaleY));
+  return autoreleased(new ScaleBy(duration, scaleX, scaleY));
 }
 
 void ScaleBy::startWithTarget(Node* target) {
@@ -340,7 +334,7 @@ void ScaleBy::startWithTarget(Node* target) {
   _endY = _startY * _byY;
 }
 
-RotateTo* RotateTo::create(float duration, float angle) { return pooled(new RotateTo(duration, angle)); }
+RotateTo* RotateTo::create(float duration, float angle) { return autoreleased(new RotateTo(duration, angle)); }
 
 void RotateTo::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
@@ -353,7 +347,7 @@ void RotateTo::startWithTarget(Node* target) {
 void RotateTo::update(float t) { _target->setRotation(t == 1 ? _end : _start + _diff * t); }
 
 RotateBy* RotateBy::create(float duration, float deltaAngle) {
-  return pooled(new RotateBy(duration, deltaAngle));
+  return autoreleased(new RotateBy(duration, deltaAngle));
 }
 
 void RotateBy::startWithTarget(Node* target) {
@@ -365,7 +359,7 @@ void RotateBy::update(float t) { _target->setRotation(_start + _delta * t); }
 
 // --- Opacity, colour
 
-FadeTo* FadeTo::create(float duration, uint8_t opacity) { return pooled(new FadeTo(duration, opacity)); }
+FadeTo* FadeTo::create(float duration, uint8_t opacity) { return autoreleased(new FadeTo(duration, opacity)); }
 
 void FadeTo::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
@@ -376,13 +370,13 @@ void FadeTo::update(float t) {
   _target->setOpacity(t == 1 ? _end : toByte(_start + (static_cast<float>(_end) - _start) * t));
 }
 
-FadeIn* FadeIn::create(float duration) { return pooled(new FadeIn(duration, 255)); }
-FadeOut* FadeOut::create(float duration) { return pooled(new FadeOut(duration, 0)); }
+FadeIn* FadeIn::create(float duration) { return autoreleased(new FadeIn(duration, 255)); }
+FadeOut* FadeOut::create(float duration) { return autoreleased(new FadeOut(duration, 0)); }
 
 TintTo* TintTo::create(float duration, uint8_t red, uint8_t green, uint8_t blue) {
-  return pooled(new TintTo(duration, Color3B(red, green, blue)));
+  return autoreleased(new TintTo(duration, Color3B(red, green, blue)));
 }
-TintTo* TintTo::create(float duration, const Color3B& color) { return pooled(new TintTo(duration, color)); }
+TintTo* TintTo::create(float duration, const Color3B& color) { return autoreleased(new TintTo(duration, color)); }
 
 void TintTo::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);

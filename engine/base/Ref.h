@@ -32,6 +32,13 @@ class Ref {
   unsigned int _referenceCount = 1;
 };
 
+// For create() functions: hands a new object to the pool and gives it back as it is typed.
+template <typename T>
+T* autoreleased(T* object) {
+  object->autorelease();
+  return object;
+}
+
 // Owning pointer for fields: retains on assignment, releases on reset.
 template <typename T>
 class RefPtr {
