@@ -42,7 +42,7 @@ void LogoScene::initGameType() {
   float h = engine::Director::getInstance()->getWinSize().height;
   // Assigned whole, so a second fill never doubles the lists.
   GAME_INFO info;
-  info.gameCount = 10;
+  info.gameCount = kGameCount;
   info.backImage = "job_back.jpg";
   info.backOverlay = "";
   info.mainSpinePos = engine::Vec2(140, h - 177);

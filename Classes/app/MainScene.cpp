@@ -69,8 +69,8 @@ constexpr float kWidePictureWidth = 105;   // and this wide beyond it
 // Job buttons: x by column, y below the window's top by row; two rows of five.
 constexpr float kJobButtonX[] = {122, 316, 511, 707, 902};
 constexpr float kJobButtonRowY[] = {386, 512};
-constexpr int kJobsPerRow = 5;
-constexpr int kMaxJobs = 10;
+constexpr int kJobsPerRow = std::size(kJobButtonX);
+static_assert(kJobsPerRow * std::size(kJobButtonRowY) == kGameCount, "a button place per job");
 constexpr int kJobMenuZ = 2;
 
 constexpr float kGameStartDelay = 1.0f;
@@ -344,7 +344,7 @@ void MainScene::makeMenu() {
   jobMenu->setPosition(engine::Vec2::ZERO);
   contentLayer->addChild(jobMenu, kJobMenuZ);
 
-  const int count = std::min(util->gameInfo.gameCount, kMaxJobs);
+  const int count = std::min(util->gameInfo.gameCount, kGameCount);
   const std::string& prefix = util->gameInfo.buttonPrefix;
   for (int i = 0; i < count; ++i) {
     char frame[128];
@@ -458,7 +458,7 @@ void MainScene::finishFullAds() {
 
 void MainScene::goGame() {
   int game = Util::getInstance()->gameIndex;
-  if (game < GAME_FIRE || game > GAME_TRAIN) return;
+  if (game < 0 || game >= kGameCount) return;
   const GameSceneCreator& creator = gameSceneCreator();
   engine::Scene* scene = creator ? creator(game) : createGameScene(game);
   if (scene == nullptr) {

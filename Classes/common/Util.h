@@ -5,6 +5,7 @@
 
 #include "common/IndexData.h"
 #include "common/EventInfo.h"
+#include "common/GameIndex.h"
 #include "common/PopupInfo.h"
 #include "engine/base/Types.h"
 
@@ -29,19 +30,6 @@ struct GAME_INFO {
   std::string atlasName;
 };
 
-// The job number, also the tag of its button in the menu.
-enum E_GAME {
-  GAME_FIRE = 0,
-  GAME_POLICE = 1,
-  GAME_DELIVERY = 2,
-  GAME_CARPENTER = 3,
-  GAME_PAINTER = 4,
-  GAME_FARMER = 5,
-  GAME_TEACHER = 6,
-  GAME_DENTIST = 7,
-  GAME_MECHANIC = 8,
-  GAME_TRAIN = 9,
-};
 
 // The shared state of the whole game, its stored settings and its calls into the host.
 // Main thread only.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Classes/common/GameIndex.h"
 #include "tools/demo-assets/Manifest.h"
 
 namespace demo_assets {
@@ -123,6 +124,7 @@ constexpr JobRow kJobs[] = {
     {"teacher", 0, 0},      {"dentist", 0, 0},        {"mechanic", 0, 4},
     {"train driver", 0, 0},
 };
+static_assert(std::size(kJobs) == kGameCount, "a folder per job");
 
 // Signed byte at the end of each hero face picture, face0_0 .. face0_4.
 constexpr int kFaceOffsets[] = {12, -10, 8, -6, 3};
@@ -164,7 +166,7 @@ void addMenuSkeletons(std::vector<Entry>& out) {
 
 void addJobFolders(std::vector<Entry>& out) {
   constexpr int kRotations[] = {0, 10, -10, 5};
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < kGameCount; ++i) {
     const JobRow& job = kJobs[i];
     std::string folder = numbered("game2_%d_en/", i);
     out.push_back(sound(folder + "title.mp3", 1.0f));
