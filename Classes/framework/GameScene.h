@@ -72,9 +72,10 @@ class GameScene : public engine::Layer, public ToastBoxDelegate {
   using JobSceneMaker = engine::Scene* (*)(int game);
   static JobSceneMaker jobSceneMaker;
 
-  // A scene holding one new job of this type whose set-up has run (a job's createScene).
+  // A scene holding one new job of this type whose set-up has run (a job's createScene);
+  // into `scene` when the job needs a scene of its own kind.
   template <typename Job>
-  static engine::Scene* createJobScene();
+  static engine::Scene* createJobScene(engine::Scene* scene = nullptr);
 
   ~GameScene() override;
   bool init() override;
@@ -278,8 +279,8 @@ class GameScene : public engine::Layer, public ToastBoxDelegate {
 };
 
 template <typename Job>
-engine::Scene* GameScene::createJobScene() {
-  engine::Scene* scene = engine::Scene::create();
+engine::Scene* GameScene::createJobScene(engine::Scene* scene) {
+  if (scene == nullptr) scene = engine::Scene::create();
   if (Job* job = engine::createNode<Job>()) scene->addChild(job);
   return scene;
 }

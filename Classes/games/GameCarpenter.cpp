@@ -80,11 +80,7 @@ engine::Sprite* addBackground(engine::Layer* layer, const std::string& file, con
 
 }  // namespace
 
-engine::Scene* GameCarpenter::createScene() {
-  engine::Scene* scene = engine::Scene::create();
-  if (GameCarpenter* layer = engine::createNode<GameCarpenter>()) scene->addChild(layer);
-  return scene;
-}
+engine::Scene* GameCarpenter::createScene() { return createJobScene<GameCarpenter>(); }
 
 // --- Set-up and caches
 

@@ -36,11 +36,7 @@ engine::Speed* underSpeed(engine::ActionInterval* action, float factor) {
 
 }  // namespace
 
-engine::Scene* GameDelivery::createScene() {
-  engine::Scene* scene = engine::Scene::create();
-  if (GameDelivery* layer = engine::createNode<GameDelivery>()) scene->addChild(layer);
-  return scene;
-}
+engine::Scene* GameDelivery::createScene() { return createJobScene<GameDelivery>(); }
 
 // --- Set-up and caches
 

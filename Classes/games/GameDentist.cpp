@@ -164,11 +164,7 @@ const GameDentist::Character& GameDentist::treated() const {
   return isVusko ? vusko : fesu;
 }
 
-engine::Scene* GameDentist::createScene() {
-  engine::Scene* scene = engine::Scene::create();
-  if (GameDentist* layer = engine::createNode<GameDentist>()) scene->addChild(layer);
-  return scene;
-}
+engine::Scene* GameDentist::createScene() { return createJobScene<GameDentist>(); }
 
 // --- Set-up and caches
 

@@ -106,8 +106,7 @@ Water* Water::create() { return engine::createNode<Water>(); }
 engine::Scene* GameFarmer::createScene() {
   engine::PhysicsScene* scene = engine::PhysicsScene::createWithPhysics();
   scene->getPhysicsWorld()->setGravity(Vec2(0, -300));
-  if (GameFarmer* layer = engine::createNode<GameFarmer>()) scene->addChild(layer);
-  return scene;
+  return createJobScene<GameFarmer>(scene);
 }
 
 // --- Set-up

@@ -38,11 +38,7 @@ engine::SpriteFrame* frameNamed(const std::string& name) {
 
 }  // namespace
 
-engine::Scene* GamePainter::createScene() {
-  engine::Scene* scene = engine::Scene::create();
-  if (GamePainter* layer = engine::createNode<GamePainter>()) scene->addChild(layer);
-  return scene;
-}
+engine::Scene* GamePainter::createScene() { return createJobScene<GamePainter>(); }
 
 // --- Set-up and caches
 

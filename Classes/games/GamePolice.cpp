@@ -141,11 +141,7 @@ Vec2 PoliceTile::getCenterPosition(bool isForest) const {
 
 // --- Set-up and caches
 
-engine::Scene* GamePolice::createScene() {
-  engine::Scene* scene = engine::Scene::create();
-  if (GamePolice* layer = engine::createNode<GamePolice>()) scene->addChild(layer);
-  return scene;
-}
+engine::Scene* GamePolice::createScene() { return createJobScene<GamePolice>(); }
 
 GamePolice::~GamePolice() = default;
 

@@ -208,11 +208,7 @@ TeacherQuestion makeTeacherQuestion(int student, int phase, int lastValue, Teach
   return arithmeticQuestion(student, first, lastValue, dice);
 }
 
-engine::Scene* GameTeacher::createScene() {
-  engine::Scene* scene = engine::Scene::create();
-  if (GameTeacher* layer = engine::createNode<GameTeacher>()) scene->addChild(layer);
-  return scene;
-}
+engine::Scene* GameTeacher::createScene() { return createJobScene<GameTeacher>(); }
 
 // --- Set-up and caches
 
