@@ -3,6 +3,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/Animate.h"
+#include "engine/app/Director.h"
 #include "engine/base/Format.h"
 #include "engine/render/Animation.h"
 #include "engine/render/AnimationCache.h"
@@ -57,6 +58,11 @@ bool animateOnce(engine::Sprite* sprite, const std::string& name) {
   if (!animation) return false;
   sprite->runAction(engine::Animate::create(animation));
   return true;
+}
+
+engine::Sprite* backdrop(engine::Sprite* picture) {
+  if (picture->getContentSize().width <= 0) picture->setContentSize(engine::Director::getInstance()->getWinSize());
+  return picture;
 }
 
 engine::TableView* clipWindow(engine::TableViewDataSource* source, engine::TableViewDelegate* delegate,

@@ -44,6 +44,10 @@ void addFrameAnimations(const FrameAnimationRow (&rows)[N], float delayPerFrame)
   addFrameAnimations(rows, N, delayPerFrame);
 }
 
+// A picture the play's places are laid on: without its file it still spans the window,
+// so the places hold.
+engine::Sprite* backdrop(engine::Sprite* picture);
+
 // Shows a cached animation on the sprite for ever; a missing one leaves it still.
 void animateForever(engine::Sprite* sprite, const std::string& name);
 // Plays a cached animation once; false (and nothing runs) when it is missing.

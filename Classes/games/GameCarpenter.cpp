@@ -71,8 +71,7 @@ engine::Sprite* pictureAt(const std::string& frame, const Vec2& at) {
 
 // A step's background, the holder of its pictures, which take their places in the window.
 engine::Sprite* addBackground(engine::Layer* layer, const std::string& file, const engine::Size& win) {
-  engine::Sprite* background = engine::Sprite::create(file);
-  if (background->getContentSize().width <= 0) background->setContentSize(win);
+  engine::Sprite* background = jobkit::backdrop(engine::Sprite::create(file));
   background->setPosition(win.width / 2, win.height / 2);
   layer->addChild(background, 0, kBackgroundTag);
   return background;

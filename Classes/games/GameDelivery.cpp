@@ -120,11 +120,8 @@ void GameDelivery::makeBg() {
       engine::MoveBy::create(0.3333f, Vec2(0, 5)), engine::MoveBy::create(0.3333f, Vec2(0, -5)), nullptr)));
 
   scroll = engine::Node::create();
-  auto* first = engine::Sprite::create(gamePath + "bg.jpg");
-  auto* second = engine::Sprite::create(gamePath + "bg.jpg");
-  // Without its picture the town still spans the window, so houses keep their pace.
-  if (first->getContentSize().width <= 0) first->setContentSize(winSize);
-  if (second->getContentSize().width <= 0) second->setContentSize(winSize);
+  auto* first = jobkit::backdrop(engine::Sprite::create(gamePath + "bg.jpg"));
+  auto* second = jobkit::backdrop(engine::Sprite::create(gamePath + "bg.jpg"));
   first->setAnchorPoint(Vec2(0, 0));
   second->setAnchorPoint(Vec2(0, 0));
   first->setPosition(0, 0);

@@ -148,9 +148,7 @@ void GameFire::makeBg() {
   const float h = winSize.height;
   engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
 
-  background = engine::Sprite::create(gamePath + "back.jpg");
-  // Without its picture the yard still spans the window, so the play keeps its places.
-  if (background->getContentSize().width <= 0) background->setContentSize(winSize);
+  background = jobkit::backdrop(engine::Sprite::create(gamePath + "back.jpg"));
   background->setPosition(winSize.width / 2, h / 2);
   addChild(background);
 

@@ -175,9 +175,7 @@ void GameMechanic::makeStep() {
   stepSkeleton.reset();
   count = 0;
 
-  auto* back = engine::Sprite::create(gamePath + numbered("%d_bg.jpg", step));
-  // Without its picture the step still spans the window, so its places hold.
-  if (back->getContentSize().width <= 0) back->setContentSize(winSize);
+  auto* back = jobkit::backdrop(engine::Sprite::create(gamePath + numbered("%d_bg.jpg", step)));
   back->setPosition(winSize.width / 2, winSize.height / 2);
   stepLayer->addChild(back, 0, kPictureTag);
 

@@ -112,9 +112,7 @@ void GamePainter::makeBg() {
   if (background) background->removeFromParent();
   const float h = winSize.height;
 
-  background = engine::Sprite::create(gamePath + "back.png");
-  // Without its picture the room still spans the window, so the play keeps its places.
-  if (background->getContentSize().width <= 0) background->setContentSize(winSize);
+  background = jobkit::backdrop(engine::Sprite::create(gamePath + "back.png"));
   background->setPosition(winSize.width / 2, h / 2);
   addChild(background);
 

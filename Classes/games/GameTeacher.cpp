@@ -260,10 +260,7 @@ void GameTeacher::initGame() {
 void GameTeacher::makeBg() {
   const float h = winSize.height;
 
-  classroomBg = engine::Sprite::createWithSpriteFrameName("back.jpg");
-  // Without its picture the classroom still spans the window, so the students keep
-  // their places.
-  if (classroomBg->getContentSize().width <= 0) classroomBg->setContentSize(winSize);
+  classroomBg = jobkit::backdrop(engine::Sprite::createWithSpriteFrameName("back.jpg"));
   classroomBg->setPosition(winSize.width / 2, h / 2);
   addChild(classroomBg);
 

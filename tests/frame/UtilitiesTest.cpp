@@ -11,6 +11,7 @@
 #include "engine/scene/Sprite.h"
 #include "frame/FrameTest.h"
 #include "common/GameRandom.h"
+#include "framework/JobKit.h"
 
 namespace {
 
@@ -71,6 +72,18 @@ TEST_F(UtilitiesTest, ASpriteIsTouchedInsideItsScaledBoxShiftedByTheTouchOffset)
     EXPECT_EQ(j->isSpriteTouched(sprite, touch.get()), c.touched);
   }
   EXPECT_FALSE(j->isSpriteTouched(nullptr, nullptr));
+}
+
+TEST_F(UtilitiesTest, ABackdropWithoutItsPictureStillSpansTheWindow) {
+  engine::Sprite* missing = jobkit::backdrop(engine::Sprite::create("game2_0_en/no_such_back.jpg"));
+  EXPECT_EQ(missing->getContentSize().width, 1024);
+  EXPECT_EQ(missing->getContentSize().height, 614);
+  engine::Sprite* sign = engine::Sprite::create("image/toast/button.png");
+  const engine::Size own = sign->getContentSize();
+  ASSERT_GT(own.width, 0);
+  jobkit::backdrop(sign);
+  EXPECT_EQ(sign->getContentSize().width, own.width);
+  EXPECT_EQ(sign->getContentSize().height, own.height);
 }
 
 TEST_F(UtilitiesTest, TheStateTimerIsDoneAtSixSeconds) {
