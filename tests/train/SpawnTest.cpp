@@ -1,5 +1,7 @@
 // The scenery, the characters that come every second with their markers, and the train's
 // sound loop.
+#include <vector>
+
 #include "engine/scene/ParallaxNode.h"
 #include "train/TrainTest.h"
 
@@ -8,24 +10,25 @@ namespace {
 TEST_F(TrainTest, EveryFourthToSixthSpawnIsMarked) {
   GameTrain* game = openAndStart();
   stopSpawns(game);
-  int marked = 0;
-  for (int spawn = 0; spawn < 24; ++spawn) {
+  // Which spawns carry a marker, one spawn a second as in play, so characters leave and
+  // the queues never run dry.
+  std::vector<int> markedSpawns;
+  for (int spawn = 1; spawn <= 40; ++spawn) {
     SCOPED_TRACE("spawn " + std::to_string(spawn));
-    const int step = game->getMarkerStep();
     const size_t before = game->getCharacters().size();
     game->characterSchedule(1.0f);
     ASSERT_EQ(game->getCharacters().size(), before + 1) << "a character came";
-    const bool isMarkedNow = isMarked(game->getCharacters().back().get());
-    EXPECT_EQ(isMarkedNow, step == 5);
-    if (step == 5) {
-      ++marked;
-      EXPECT_GE(game->getMarkerStep(), 0);
-      EXPECT_LE(game->getMarkerStep(), 2);
-    } else {
-      EXPECT_EQ(game->getMarkerStep(), step + 1);
-    }
+    if (isMarked(game->getCharacters().back().get())) markedSpawns.push_back(spawn);
+    advance(1.0f);
   }
-  EXPECT_GE(marked, 4);
+  ASSERT_GE(markedSpawns.size(), 6u);
+  EXPECT_GE(markedSpawns.front(), 2) << "the first marked spawn is the 2nd to the 6th";
+  EXPECT_LE(markedSpawns.front(), 6);
+  for (size_t i = 1; i < markedSpawns.size(); ++i) {
+    const int gap = markedSpawns[i] - markedSpawns[i - 1];
+    EXPECT_GE(gap, 4) << "after spawn " << markedSpawns[i - 1];
+    EXPECT_LE(gap, 6) << "after spawn " << markedSpawns[i - 1];
+  }
 }
 
 TEST_F(TrainTest, CharactersCrossAndComeBackLater) {
@@ -35,11 +38,23 @@ TEST_F(TrainTest, CharactersCrossAndComeBackLater) {
   ASSERT_EQ(game->getCharacters().size(), 1u);
   engine::Sprite* bird = game->getCharacters().back().get();
   EXPECT_GT(bird->getTag(), 20) << "birds carry id + 20";
+  const int firstBird = bird->getTag();
   EXPECT_EQ(bird->getPositionX(), 0);
   advance(2.9f);
   EXPECT_EQ(game->getCharacters().size(), 1u) << "3 s at least";
   advance(2.2f);
   EXPECT_TRUE(game->getCharacters().empty()) << "5 s at most";
+
+  // Its id went back to the end of the bird queue: once the other five have come, it is
+  // the next bird again.
+  for (int i = 0; i < 5; ++i) game->makeBird(false);
+  ASSERT_EQ(game->getCharacters().size(), 5u);
+  for (const auto& other : game->getCharacters()) EXPECT_NE(other->getTag(), firstBird);
+  game->makeBird(false);
+  ASSERT_EQ(game->getCharacters().size(), 6u) << "the queue had its id again";
+  EXPECT_EQ(game->getCharacters().back()->getTag(), firstBird);
+  advance(5.1f);
+  ASSERT_TRUE(game->getCharacters().empty());
 
   // An animal keeps pace with its ground: 1174 points in 5.7 s or 4.3 s.
   game->makeAnimal(false);
