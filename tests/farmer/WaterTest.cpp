@@ -2,6 +2,7 @@
 // growing by the drops that hit them.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "farmer/FarmerTest.h"
 
@@ -110,27 +111,52 @@ TEST_F(WaterTest, TheCanShowsTheHerosFaceByItsOffsets) {
 
 TEST_F(WaterTest, NineDropsEveryTenthOfASecondFlyInArcsToTheFinger) {
   GameFarmer* game = toWatering();
-  touchDown(700, 300);
+  const engine::Vec2 finger(700, 300);
+  touchDown(finger.x, finger.y);
   advance(0.1f);
   EXPECT_EQ(game->dropList().size(), 9u);
   advance(0.1f);
   EXPECT_EQ(game->dropList().size(), 18u);
-  touchUp(700, 300);
-  // Each lands within a tenth of its distance around the finger, turned along its arc.
-  engine::RefPtr<engine::Sprite> drop = game->dropList()[0];
-  float highest = drop->getPositionY();
-  while (drop->getParent()) {
-    EXPECT_TRUE(std::isfinite(drop->getRotation()));
-    highest = std::max(highest, drop->getPositionY());
-    const engine::Vec2 was = drop->getPosition();
-    tick();
-    if (!drop->getParent()) break;
-    const engine::Vec2 now = drop->getPosition();
-    if (now != was) {
-      EXPECT_NEAR(drop->getRotation(), -57.29578 * std::atan((now.y - was.y) / (now.x - was.x)) + 270, 0.01);
+  touchUp(finger.x, finger.y);
+
+  // Each lands within a tenth of its way around the finger, its nose turned up while it
+  // rises and down while it falls (clockwise degrees: 270 is level, to the right).
+  const float spread = finger.distance(engine::Vec2(kSpoutX, kSpoutY)) / 10 + 10;
+  std::vector<engine::RefPtr<engine::Sprite>> drops(game->dropList().begin(), game->dropList().end());
+  std::vector<engine::Vec2> last(drops.size());
+  std::vector<float> highest(drops.size(), 0);
+  int rising = 0, falling = 0;
+  for (int frame = 0; frame < 240; ++frame) {
+    bool flying = false;
+    for (size_t i = 0; i < drops.size(); ++i) {
+      if (!drops[i]->getParent()) continue;
+      flying = true;
+      const engine::Vec2 was = last[i];
+      last[i] = drops[i]->getPosition();
+      highest[i] = std::max(highest[i], last[i].y);
+      const float turn = drops[i]->getRotation();
+      EXPECT_TRUE(std::isfinite(turn));
+      if (frame == 0 || last[i] == was) continue;
+      if (last[i].y > was.y + 0.5f) {
+        ++rising;
+        EXPECT_LT(turn, 270) << "drop " << i << " rising at frame " << frame;
+      } else if (last[i].y < was.y - 0.5f) {
+        ++falling;
+        EXPECT_GT(turn, 270) << "drop " << i << " falling at frame " << frame;
+      }
     }
+    if (!flying) break;
+    tick();
   }
-  EXPECT_GT(highest, 300) << "the arc rises over the finger's height";
+  EXPECT_GT(rising, 0);
+  EXPECT_GT(falling, 0);
+  for (size_t i = 0; i < drops.size(); ++i) {
+    SCOPED_TRACE("drop " + std::to_string(i));
+    EXPECT_FALSE(drops[i]->getParent()) << "landed";
+    EXPECT_NEAR(last[i].x, finger.x, spread);
+    EXPECT_NEAR(last[i].y, finger.y, spread);
+    EXPECT_GT(highest[i], finger.y) << "the arc rises over the finger's height";
+  }
 }
 
 TEST_F(WaterTest, ADropThatHasNotMovedKeepsItsTurn) {
@@ -189,19 +215,29 @@ TEST_F(WaterTest, APlantGrowsFromItsEleventhHitPausesAndGrowsOnAtTheHitsThatResu
   EXPECT_EQ(game->plotProgress(plot), Farm::kGrown) << "a grown plant counts no hits";
 }
 
-TEST_F(WaterTest, APausedPlantWakesAtItsTwentySecondHit) {
+TEST_F(WaterTest, APausedPlantWakesOnlyAtAHitWhoseCountEndsInTenOfEleven) {
   GameFarmer* game = toWatering();
-  engine::SkeletonAnimation* plant = game->plantList()[0];
-  const engine::Vec2 at = plant->getPosition();
-  landDrops(game, at, 11);
-  advance(0.6f);
-  const float pausedAt = plant->getCurrent(3)->getTrackTime();
-  landDrops(game, at, 10);
-  advance(0.3f);
-  EXPECT_FLOAT_EQ(plant->getCurrent(3)->getTrackTime(), pausedAt);
-  landDrop(game, at);  // count 21 before the hit
-  advance(0.3f);
-  EXPECT_GT(plant->getCurrent(3)->getTrackTime(), pausedAt);
+  struct Row {
+    int hitsWhileGrowing;  // after the 11th, before the pause
+    int countBeforeTheHit;  // of the hit watched, the last of those while paused
+    bool wakes;
+  } rows[] = {{0, 20, false}, {0, 21, true}, {11, 22, false}, {11, 32, true}};
+  const int apart[] = {0, 2, 6, 8};  // the field's corners: no drop on one reaches another
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const Row& row = rows[i];
+    SCOPED_TRACE("row " + std::to_string(i));
+    engine::SkeletonAnimation* plant = game->plantList()[apart[i]];
+    const engine::Vec2 at = plant->getPosition();
+    landDrops(game, at, 11 + row.hitsWhileGrowing);
+    advance(0.6f);
+    const float pausedAt = plant->getCurrent(3)->getTrackTime();
+    landDrops(game, at, row.countBeforeTheHit - 11 - row.hitsWhileGrowing);
+    advance(0.3f);
+    ASSERT_FLOAT_EQ(plant->getCurrent(3)->getTrackTime(), pausedAt) << "still paused before the last hit";
+    landDrop(game, at);
+    advance(0.3f);
+    EXPECT_EQ(plant->getCurrent(3)->getTrackTime() > pausedAt, row.wakes);
+  }
 }
 
 TEST_F(WaterTest, TheNinthGrownPlantEndsTheStepWithTheSecondCard) {
