@@ -104,7 +104,7 @@ TEST_F(SawHammerTest, TheHammerFollowsItsStrikeTable) {
       {"8", true, 21},  {"9", false, 21}, {"10", true, 21}, {"11", true, 21}, {"12", true, 21}, {"13", false, 22},
   };
   auto still = [&] { return playing(skeleton, 2).empty() && playing(skeleton, 21).empty() && playing(skeleton, 22).empty(); };
-  int taps = 0;
+  const int hammersBefore = timesPlayed("game2_3_en/snd_hammer.mp3");
   for (const Strike& s : table) {
     if (s.tapped) {
       ASSERT_TRUE(waitFor(still, 2)) << "before " << s.animation;
@@ -112,14 +112,13 @@ TEST_F(SawHammerTest, TheHammerFollowsItsStrikeTable) {
       ASSERT_TRUE(still()) << "strike " << s.animation << " waits for a tap";
       const int hammers = timesPlayed("game2_3_en/snd_hammer.mp3");
       tapAt(600, 200);
-      ++taps;
       EXPECT_EQ(timesPlayed("game2_3_en/snd_hammer.mp3"), hammers + 1);
       EXPECT_EQ(playing(skeleton, s.track), s.animation);
     } else {
       EXPECT_TRUE(waitFor([&] { return playing(skeleton, s.track) == s.animation; }, 1)) << "strike " << s.animation;
     }
   }
-  EXPECT_EQ(taps, 9);
+  EXPECT_EQ(timesPlayed("game2_3_en/snd_hammer.mp3") - hammersBefore, 9) << "a strike sound for each of the 9 taps";
   EXPECT_EQ(timesPlayed("sound/ui_base_4.mp3"), 3);
 
   ASSERT_TRUE(waitFor([&] { return played("game2_3_en/card_1.mp3"); }, 1.5f));

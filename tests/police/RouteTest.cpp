@@ -93,8 +93,9 @@ TEST_F(RouteTest, TheGridHoldsEachTownsRoadsAndJunctions) {
         EXPECT_NEAR(tile->rect.origin.y, 614.0f / 13 * row + 0.1f, 1e-3);
         EXPECT_NEAR(tile->rect.size.width, 1024.0f / 21 - 0.2f, 1e-3);
         EXPECT_NEAR(tile->rect.size.height, 614.0f / 13 - 0.2f, 1e-3);
-        roads += expected != 0;
-        if (expected == 2) junctions.push_back(col * 13 + row);
+        // Counted from what the town holds, not from the table above.
+        roads += tile->kind != 0;
+        if (tile->kind == 2) junctions.push_back(col * 13 + row);
       }
     }
     EXPECT_EQ(junctions, forest ? forestJunctions : snowJunctions);
