@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "StoryTest.h"
+#include "app/MainScene.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
@@ -17,6 +18,7 @@ class LifeCycleTest : public StoryTest {
     tick();
     advance(1.1f);
   }
+  bool showsMenu() const { return !findAll<MainScene>().empty(); }
 };
 
 TEST_F(LifeCycleTest, AForwardTurnShowsThePreparedPageAndPreparesTheNext) {
@@ -66,7 +68,7 @@ TEST_F(LifeCycleTest, PastTheLastPageGoesHome) {
   EXPECT_TRUE(played("sound/ui_base_2.mp3"));
   advance(3.2f);
   EXPECT_EQ(shown(), nullptr);
-  EXPECT_NE(runningScene(), nullptr);
+  EXPECT_TRUE(showsMenu());
 }
 
 TEST_F(LifeCycleTest, TheSameMusicIsNotRestarted) {
@@ -124,6 +126,7 @@ TEST_F(LifeCycleTest, TheBackKeyGoesHomeOnce) {
   EXPECT_EQ(timesPlayed("sound/ui_base_2.mp3"), 1);
   advance(3.2f);
   EXPECT_EQ(shown(), nullptr);
+  EXPECT_TRUE(showsMenu());
 }
 
 TEST_F(LifeCycleTest, TheBackKeyWaitsForAPendingTurn) {
@@ -172,9 +175,13 @@ TEST_F(LifeCycleTest, TheOptionsBarOpensAndItsStripTurnsPages) {
 
 TEST_F(LifeCycleTest, PreloadAsksForTheNextPagesPictures) {
   StoryScene* one = openDemoStory();
+  // Page 2 is already built: its picture leaves the cache so the warm-up must load it again.
+  engine::TextureCache* textures = engine::TextureCache::getInstance();
+  textures->removeTextureForKey("story0_0_en/back2.png");
+  ASSERT_EQ(textures->getTextureForKey("story0_0_en/back2.png"), nullptr);
   one->preLoadNextScene();
   advance(0.5f);
-  EXPECT_TRUE(engine::TextureCache::getInstance()->getTextureForKey("story0_0_en/back2.png") != nullptr);
+  EXPECT_NE(textures->getTextureForKey("story0_0_en/back2.png"), nullptr);
 }
 
 }  // namespace
