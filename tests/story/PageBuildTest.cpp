@@ -2,6 +2,8 @@
 // are shown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "StoryTest.h"
@@ -95,12 +97,9 @@ TEST_F(PageBuildTest, BackgroundModes) {
                     std::string(c.json).find("\"backVar\": 5") != std::string::npos;
     bool horizontal = std::string(c.json).find("\"backVar\": 1") != std::string::npos ||
                       std::string(c.json).find("\"backVar\": 2") != std::string::npos;
-    if (vertical) {
-      EXPECT_NEAR(back->getPosition().y, c.afterSecond, 1.0f);
-    }
-    if (horizontal) {
-      EXPECT_NEAR(back->getPosition().x, c.afterSecond, 1.0f);
-    }
+    // The moving modes travel along one axis; the others stand where they were built.
+    EXPECT_NEAR(back->getPosition().x, horizontal ? c.afterSecond : c.start.x, 1.0f);
+    EXPECT_NEAR(back->getPosition().y, vertical ? c.afterSecond : horizontal ? c.start.y : c.afterSecond, 1.0f);
   }
 }
 
@@ -108,8 +107,29 @@ TEST_F(PageBuildTest, AnEndlessScrollRepeatsWithoutAGap) {
   StoryScene* page = demoPage(1);  // 2048 wide, 10 s per width
   show(page);
   engine::Sprite* back = background(page);
-  advance(20.0f);
-  EXPECT_NEAR(back->getPosition().x, -512, 2.0f);
+  engine::Sprite* copy = nullptr;  // the other sprite of the same picture
+  for (engine::Node* child : page->backContainer->getChildren()) {
+    auto* sprite = dynamic_cast<engine::Sprite*>(child);
+    if (sprite && sprite != back && sprite->getTexture() == back->getTexture()) copy = sprite;
+  }
+  ASSERT_NE(copy, nullptr);
+  const float width = back->getContentSize().width;
+  ASSERT_FLOAT_EQ(width, 2048);
+  const double shownAt = elapsed();
+  // Sampled inside the periods and across the jumps back: the two copies always abut,
+  // and together they cover the window.
+  for (float at : {3.3f, 7.7f, 10.4f, 13.1f, 17.9f}) {
+    advance(float(shownAt + at - elapsed()));
+    SCOPED_TRACE("at " + std::to_string(at) + " s");
+    // Left edges in the container, which spans the window (the page's zoom scales both).
+    const float a = back->getPosition().x;
+    const float b = copy->getPosition().x;
+    EXPECT_NEAR(std::abs(a - b), width, 2.0f);
+    EXPECT_LE(std::min(a, b), 0.5f);
+    EXPECT_GE(std::max(a, b) + width, 1023.5f);
+  }
+  advance(float(shownAt + 20 - elapsed()));
+  EXPECT_NEAR(back->getPosition().x, -512, 2.0f) << "a whole period: where it started";
 }
 
 TEST_F(PageBuildTest, WeatherRainAndSnow) {
