@@ -4,6 +4,7 @@
 #include <string>
 
 #include "StoryTest.h"
+#include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/skeleton/AnimationState.h"
@@ -81,36 +82,56 @@ TEST_F(RecordsTest, PlaceEntranceAndDelay) {
   EXPECT_EQ(onPage->tapChars.at(0)->getTag(), StoryScene::CHAR_IDLE);
 }
 
-TEST_F(RecordsTest, CameraKeys) {
+TEST_F(RecordsTest, ATapOnTheCharacterMovesTheCameraByItsKeys) {
+  // Free to answer a tap at (512, 300).
+  constexpr const char* kStandsAt = R"("x": 512, "y": 400, "firstVar": -1, "secondVar": 0, )";
+  engine::KeyValueStore::getInstance().setBoolForKey("isStoryTutorial", true);
   struct Case {
     const char* keys;
-    float zoomX, duration1, delay1, delay2, duration2;  // duration2 -9: not set
+    float zoomX, duration1, delay1, delay2, duration2;  // delay2 -1: the zoom stays
   };
   const float fit = 1024.0f / 1500;
   const Case cases[] = {
-      {R"("zoom": 1, "zoomVar": 0.5)", fit, 0.5f, 0, -1, -9},
+      {R"("zoom": 1, "zoomVar": 0.5)", fit, 0.5f, 0, -1, 0},
       {R"("zoom": 5, "zoomVar": 0.5)", fit, 0.5f, 0, 3, 0.5f},
       {R"("backZoom": {"x": 2, "y": 3, "duration": 1, "delay": 0.5, "a_delay": 2, "a_duration": 0.25})", 2, 1, 0.5f, 2,
        0.25f},
-      {R"("backZoom": {"x": 2, "y": 3, "duration": 1})", 2, 1, 0, -1, -9},
-      {R"("zoom": 1, "backZoom": {"x": 2})", fit, 0, 0, -1, -9},
+      {R"("backZoom": {"x": 2, "y": 3, "duration": 1})", 2, 1, 0, -1, 0},
+      {R"("zoom": 1, "backZoom": {"x": 2})", fit, 0, 0, -1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    StoryScene* page = pageWith(character(c.keys));
-    engine::Dictionary* record = StoryScene::charRecord(page->tapChars.at(0).get());
-    EXPECT_FLOAT_EQ(StoryScene::floatOf(record, "zoomX"), c.zoomX);
-    EXPECT_FLOAT_EQ(StoryScene::floatOf(record, "zoomDuration1"), c.duration1);
-    EXPECT_FLOAT_EQ(StoryScene::floatOf(record, "zoomDelay1"), c.delay1);
-    EXPECT_FLOAT_EQ(StoryScene::floatOf(record, "zoomDelay2"), c.delay2);
-    EXPECT_FLOAT_EQ(StoryScene::floatOf(record, "zoomDuration2", -9), c.duration2);
+    StoryScene* page = pageWith(character(std::string(kStandsAt) + c.keys));
+    page->startScene();
+    show(page);
+    advance(0.5f);
+    engine::Node* camera = page->backContainer;
+    ASSERT_FLOAT_EQ(camera->getScaleX(), 1);
+    tap(512, 300);
+    const double tapped = elapsed();
+    advance(float(tapped + c.delay1 + c.duration1 + 0.05 - elapsed()));
+    EXPECT_NEAR(camera->getScaleX(), c.zoomX, 1e-3) << "zoomed in";
+    if (c.delay2 < 0) {
+      advance(3.0f);
+      EXPECT_NEAR(camera->getScaleX(), c.zoomX, 1e-3) << "the zoom stays";
+    } else {
+      advance(c.delay2 - 0.1f);
+      EXPECT_NEAR(camera->getScaleX(), c.zoomX, 1e-3) << "held";
+      advance(c.duration2 + 0.15f);
+      EXPECT_NEAR(camera->getScaleX(), 1, 1e-3) << "and back";
+    }
   }
-  StoryScene* moving = pageWith(character(R"("backMove": {"x": -100, "y": 5, "duration": 1})"));
-  engine::Dictionary* record = StoryScene::charRecord(moving->tapChars.at(0).get());
-  EXPECT_FALSE(StoryScene::hasKey(record, "zoomX"));
-  EXPECT_FLOAT_EQ(StoryScene::floatOf(record, "moveX"), -100);
-  EXPECT_FLOAT_EQ(StoryScene::floatOf(record, "moveDelay2"), -1);
-  EXPECT_FALSE(StoryScene::hasKey(record, "moveDuration2"));
+  StoryScene* moving = pageWith(character(std::string(kStandsAt) + R"("backMove": {"x": -100, "y": 5, "duration": 1})"));
+  moving->startScene();
+  show(moving);
+  advance(0.5f);
+  const Vec2 before = moving->backContainer->getPosition();
+  tap(512, 300);
+  advance(1.05f);
+  EXPECT_EQ(moving->backContainer->getPosition(), before + Vec2(-100, 5));
+  EXPECT_FLOAT_EQ(moving->backContainer->getScaleX(), 1) << "a move is no zoom";
+  advance(3.0f);
+  EXPECT_EQ(moving->backContainer->getPosition(), before + Vec2(-100, 5)) << "and it stays";
 }
 
 TEST_F(RecordsTest, TapWalkTargetsMoveAreaAndEffect) {
