@@ -189,6 +189,36 @@ TEST_F(VuskoTest, FoamCompletesAt39Of40AndTheBubblesStopWithTheFingerStillDown) 
   touchUp(0, 0);
 }
 
+TEST_F(VuskoTest, AFingerRubbingWhenThePauseOpensPaysNoCardAndTheNextRubDoes) {
+  ASSERT_NE(startWith(true), nullptr);
+  playUpTo(3);
+  ASSERT_FALSE(HasFatalFailure());
+  rubFoam(30);
+  pressBack();  // the panel opens over the finger
+  EXPECT_TRUE(iconShown(3)) << "the brush went back";
+  std::vector<engine::Sprite*> all = foams();
+  for (size_t i = 30; i < all.size(); ++i) {
+    touchMove(all[i]->getPositionX() + 50, all[i]->getPositionY());
+    tick();
+  }
+  pressBack();
+  for (size_t i = 30; i < all.size(); ++i) {
+    touchMove(all[i]->getPositionX() + 50, all[i]->getPositionY());
+    tick();
+  }
+  touchUp(0, 0);
+  advance(1.5f);
+  EXPECT_FALSE(cardPopupShows("04.png"));
+  EXPECT_FALSE(soundPlayingNow("snd_bubble.mp3"));
+  int dabbed = 0;
+  for (engine::Sprite* foam : foams()) dabbed += foam->getOpacity() >= 210;
+  EXPECT_EQ(dabbed, 30);
+
+  rubFoam(39);
+  EXPECT_TRUE(cardPopupShows("04.png"));
+  touchUp(0, 0);
+}
+
 TEST_F(VuskoTest, LiftingTheFingerStopsTheLoopAndPutsTheToolBack) {
   ASSERT_NE(startWith(true), nullptr);
   playUpTo(3);
