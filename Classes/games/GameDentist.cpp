@@ -568,11 +568,8 @@ void GameDentist::onTouchEnded(engine::Touch*, engine::Event*) {
 }
 
 // A lift finishes nothing here: the brush or the water goes back and its loop stops. A
-// swipe begun counts no more; the chosen tooth stays chosen.
-void GameDentist::onTouchAbandoned(engine::Touch* touch, engine::Event* event) {
-  onTouchEnded(touch, event);
-  strokeStarted = false;
-}
+// swipe begun never gets its far move; the chosen tooth stays chosen.
+void GameDentist::onTouchAbandoned(engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); }
 
 void GameDentist::playGame(int phase) {
   if (!stepReady) return;

@@ -110,6 +110,36 @@ INSTANTIATE_TEST_SUITE_P(Swipes, VuskoSwipeTest,
                                            Swipe{3, false, 21, true}, Swipe{3, false, -30, false},
                                            Swipe{1, true, -40, false}));
 
+TEST_F(VuskoTest, ASwipeUnderwayWhenThePauseOpensScrapesNothingAndTheNextOneDoes) {
+  ASSERT_NE(startWith(true), nullptr);
+  playUpTo(1);
+  ASSERT_FALSE(HasFatalFailure());
+  engine::Sprite* plaque = spriteShowing(named("vusko_b_%d.png", 1));
+  ASSERT_NE(plaque, nullptr);
+  const Vec2 at = centerOf(plaque);
+  tapAndRest(at);
+  clearSounds();
+  touchDown(at.x, at.y);
+  touchMove(at.x, at.y - 10);
+  tick();
+  pressBack();
+  touchMove(at.x, at.y - 30);
+  tick();
+  pressBack();
+  touchMove(at.x, at.y - 40);
+  tick();
+  touchUp(at.x, at.y - 40);
+  advance(0.6f);
+  EXPECT_FALSE(played("snd_teeth2.mp3"));
+  EXPECT_NE(plaque->getOpacity(), 0);
+
+  advance(0.15f);
+  drag(at, at + Vec2(0, -30), 10);
+  advance(0.6f);
+  EXPECT_TRUE(played("snd_teeth2.mp3")) << "the tooth chosen before still takes its scrape";
+  EXPECT_EQ(plaque->getOpacity(), 0);
+}
+
 TEST_F(VuskoTest, TheArrowShowsBesideTheScraperAndRunsTheRowsWay) {
   ASSERT_NE(startWith(true), nullptr);
   playUpTo(1);
