@@ -100,6 +100,14 @@ void callHost(const host::MethodSpec& method) {
   if (!hostbridge::callVoid(method)) engine::log("GameScene: the host has no %s", method.name);
 }
 
+// A cover takes every touch that nothing above it takes, so nothing under it answers.
+void takeTouchesUnder(engine::Node* cover) {
+  auto* blocker = engine::EventListenerTouchOneByOne::create();
+  blocker->setSwallowTouches(true);
+  blocker->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+  cover->getEventDispatcher()->addEventListenerWithSceneGraphPriority(blocker, cover);
+}
+
 }  // namespace
 
 GameScene::JobSceneMaker GameScene::jobSceneMaker = SceneTable::createGameScene;
@@ -268,7 +276,7 @@ void GameScene::installTouchListener(const TouchRules& rules) {
   listener->onTouchMoved = [this](engine::Touch* touch, engine::Event* event) { onTouchMoved(touch, event); };
   listener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); };
   listener->onTouchCancelled = [this](engine::Touch* touch, engine::Event* event) {
-    onTouchCancelled(touch, event);
+    abandoningTouches ? onTouchAbandoned(touch, event) : onTouchCancelled(touch, event);
   };
   getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
 }
@@ -277,6 +285,14 @@ bool GameScene::onTouchBegan(engine::Touch*, engine::Event*) { return false; }
 void GameScene::onTouchMoved(engine::Touch*, engine::Event*) {}
 void GameScene::onTouchEnded(engine::Touch*, engine::Event*) {}
 void GameScene::onTouchCancelled(engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); }
+void GameScene::onTouchAbandoned(engine::Touch*, engine::Event*) {}
+
+void GameScene::abandonTouches() {
+  const bool outer = abandoningTouches;
+  abandoningTouches = true;
+  getEventDispatcher()->cancelAllTouches();
+  abandoningTouches = outer;
+}
 
 void GameScene::schedulePlayTimer(const std::string& key, float interval, std::function<void(float)> tick) {
   schedule(
@@ -509,6 +525,8 @@ void GameScene::resumeBackgroundMusic() {
 
 void GameScene::initEndingScene() {
   if (isEnding) return;  // the ending is built once
+  // A finger still down lifts under the cover, where nothing answers it.
+  abandonTouches();
   Util::sendAnalastic("game", reportName(), "success");
 
   music().stopBackgroundMusic();
@@ -528,6 +546,7 @@ void GameScene::initEndingScene() {
   endingLayer = blackLayer();
   endingLayer->setName(kEndingName);
   addChild(endingLayer, 99);
+  takeTouchesUnder(endingLayer);
   const Vec2 centre(visibleSize.width / 2, visibleSize.height / 2);
 
   engine::Sprite* picture = engine::Sprite::create(gamePath + "ed.jpg");
@@ -741,18 +760,16 @@ void GameScene::resumePausedTargets() {
 
 void GameScene::menuStopCallback(engine::Ref*) {
   if (isPaused) return;
+  // While the play still runs: what the job starts as it lets go is paused with the rest.
+  abandonTouches();
   playEffect("sound/ui_base_1.mp3", false);
   isPaused = true;
   pauseMenu->setEnabled(false);
 
-  // The dim layer takes every touch its buttons do not, so nothing under it is played.
   engine::LayerColor* dim = engine::LayerColor::create(engine::Color4B(0, 0, 0, 150));
   dim->setCascadeOpacityEnabled(false);
   addChild(dim, 101);
-  auto* blocker = engine::EventListenerTouchOneByOne::create();
-  blocker->setSwallowTouches(true);
-  blocker->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-  getEventDispatcher()->addEventListenerWithSceneGraphPriority(blocker, dim);
+  takeTouchesUnder(dim);
 
   engine::Sprite* panel = engine::Sprite::createWithSpriteFrameName("edit_box.png");
   panel->setPosition(visibleSize.width / 2, visibleSize.height / 2);

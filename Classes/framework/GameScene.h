@@ -182,6 +182,11 @@ class GameScene : public engine::Layer, public ToastBoxDelegate {
   virtual void onTouchEnded(engine::Touch* touch, engine::Event* event);
   // A touch taken away (a call, the app going away) ends as a lifted finger does.
   virtual void onTouchCancelled(engine::Touch* touch, engine::Event* event);
+  // A touch in progress when the pause panel or the ending's cover goes up is dropped
+  // there with nothing completed: the job puts back what the finger holds and stops the
+  // sounds the touch started; its later moves and its lift never come. Nothing in the
+  // frame; a job whose touch holds something overrides it.
+  virtual void onTouchAbandoned(engine::Touch* touch, engine::Event* event);
 
   // Neither paused nor blocked.
   bool playRunning() const { return !isPaused && !isPlayBlocked; }
@@ -271,11 +276,15 @@ class GameScene : public engine::Layer, public ToastBoxDelegate {
   void exitGame();
   void menuExitCallback(engine::Ref* sender);
   void menuSoundCallback(engine::Ref* sender);
+  // Every finger down now lets go of the play and of the job's buttons (onTouchAbandoned).
+  void abandonTouches();
 
   // Awards whose popup runs and has no slot yet.
   int awardsInFlight = 0;
   // What the pause panel paused, resumed when it closes or the job is left.
   std::set<void*> pausedTargets;
+  // The touches being cancelled are abandoned, not lifted.
+  bool abandoningTouches = false;
 };
 
 template <typename Job>

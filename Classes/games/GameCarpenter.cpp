@@ -586,3 +586,6 @@ void GameCarpenter::onTouchMoved(engine::Touch* touch, engine::Event*) {
 // A cancelled touch ends the same way (the frame's default): the saw forgets its side and
 // a held piece goes back to the pile.
 void GameCarpenter::onTouchEnded(engine::Touch*, engine::Event*) { playGame(PHASE_ENDED); }
+
+// A lift finishes nothing here either: the saw forgets its side, a held piece goes back.
+void GameCarpenter::onTouchAbandoned(engine::Touch*, engine::Event*) { playGame(PHASE_ENDED); }

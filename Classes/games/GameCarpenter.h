@@ -68,6 +68,7 @@ class GameCarpenter : public GameScene {
   bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
   void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
   void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+  void onTouchAbandoned(engine::Touch* touch, engine::Event* event) override;
 
  private:
   void makeSawStep();

@@ -563,6 +563,10 @@ void GameDentist::onTouchEnded(engine::Touch*, engine::Event*) {
   if (step >= 3) engine::AudioEngine::stop(soundId);
 }
 
+// A lift finishes nothing here: the brush or the water goes back and its loop stops. A
+// swipe begun never gets its far move; the chosen tooth stays chosen.
+void GameDentist::onTouchAbandoned(engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); }
+
 void GameDentist::playGame(int phase) {
   if (!stepReady) return;
   engine::log("_successCnt111 == %d", _successCnt);

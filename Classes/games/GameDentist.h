@@ -81,6 +81,7 @@ class GameDentist : public GameScene {
   bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
   void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
   void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+  void onTouchAbandoned(engine::Touch* touch, engine::Event* event) override;
 
  private:
   using SpriteList = std::vector<engine::RefPtr<engine::Sprite>>;

@@ -917,6 +917,13 @@ void GameFarmer::onTouchEnded(engine::Touch*, engine::Event*) {
   if (step == STEP_WATER) stopWater();
 }
 
+// The can stops as at a lift, and its drops in flight land nowhere.
+void GameFarmer::onTouchAbandoned(engine::Touch*, engine::Event*) {
+  if (step != STEP_WATER) return;
+  stopWater();
+  while (!waterDrops.empty()) takeDrop(waterDrops.back().get());
+}
+
 // --- Helpers
 
 void GameFarmer::farmerPlays(int track, const char* animation, bool loop) {

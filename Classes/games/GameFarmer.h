@@ -97,6 +97,7 @@ class GameFarmer : public GameScene {
   // A finger taken away ends as a lifted one does (the frame's default), so the can
   // never pours on by itself.
   void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+  void onTouchAbandoned(engine::Touch* touch, engine::Event* event) override;
 
   // --- What the play stands at (read-only)
   int currentStep() const { return step; }

@@ -66,6 +66,7 @@ class GameFire : public GameScene, public engine::TableViewDataSource, public en
   bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
   void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
   void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+  void onTouchAbandoned(engine::Touch* touch, engine::Event* event) override;
 
   // --- Pause: the animals in the windows stand still with the rest.
   void menuStopCallback(engine::Ref* sender) override;

@@ -1086,6 +1086,15 @@ void GameMechanic::onTouchMoved(engine::Touch* touch, engine::Event*) {
 
 void GameMechanic::onTouchEnded(engine::Touch*, engine::Event*) { playGame(2); }
 
+// A lift finishes nothing here: what the finger holds goes back and its sound stops. The
+// hose's drops in flight land nowhere.
+void GameMechanic::onTouchAbandoned(engine::Touch*, engine::Event*) {
+  playGame(2);
+  if (step != 5 || mode != 2) return;
+  for (const engine::RefPtr<engine::Sprite>& drop : movables) drop->removeFromParent();
+  clearMovables();
+}
+
 // --- Helpers
 
 // A frame on the step's picture at a place counted from the window's top.

@@ -57,6 +57,7 @@ class GameMechanic : public GameScene {
   bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
   void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
   void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+  void onTouchAbandoned(engine::Touch* touch, engine::Event* event) override;
 
   // What the play stands at, for a look from outside.
   int currentStep() const { return step; }

@@ -327,3 +327,6 @@ void GamePainter::onTouchMoved(engine::Touch* touch, engine::Event*) {
 // A cancelled touch ends the same way (the frame's default): the brush lifts and its
 // sound stops, so a later touch off the picture cannot paint.
 void GamePainter::onTouchEnded(engine::Touch*, engine::Event*) { playGame(PHASE_ENDED); }
+
+// A lift finishes nothing here: the brush lifts and its sound stops.
+void GamePainter::onTouchAbandoned(engine::Touch*, engine::Event*) { playGame(PHASE_ENDED); }

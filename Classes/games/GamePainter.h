@@ -49,6 +49,7 @@ class GamePainter : public GameScene {
   bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
   void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
   void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+  void onTouchAbandoned(engine::Touch* touch, engine::Event* event) override;
 
  private:
   // The picture widened by 50 points left and right and by 100 below.

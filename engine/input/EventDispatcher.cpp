@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
@@ -251,6 +252,13 @@ void EventDispatcher::touchEnded(int id, const Vec2& location) {
 
 void EventDispatcher::touchCancelled(int id, const Vec2& location) {
   endTouch(id, location, EventTouch::EventCode::CANCELLED);
+}
+
+void EventDispatcher::cancelAllTouches() {
+  std::vector<std::pair<int, Vec2>> down;
+  for (const auto& entry : _touches) down.emplace_back(entry.first, entry.second.touch->getLocation());
+  // A claimer's callback may end or begin touches: each id is looked up again.
+  for (const auto& [id, location] : down) endTouch(id, location, EventTouch::EventCode::CANCELLED);
 }
 
 void EventDispatcher::endTouch(int id, const Vec2& location, EventTouch::EventCode code) {

@@ -48,6 +48,9 @@ class EventDispatcher {
   void touchMoved(int id, const Vec2& location);
   void touchEnded(int id, const Vec2& location);
   void touchCancelled(int id, const Vec2& location);
+  // Takes every touch down now away from the game: its claimers get onTouchCancelled at
+  // its last location, and its later moves and end go nowhere.
+  void cancelAllTouches();
   void keyEvent(EventKeyboard::KeyCode code, bool pressed);
   // Touches down now.
   size_t getTouchCount() const { return _touches.size(); }

@@ -7,6 +7,8 @@
 
 namespace {
 
+using engine::Vec2;
+
 class EndingTest : public DeliveryTest {
  protected:
   struct Delivery {
@@ -85,6 +87,28 @@ TEST_F(EndingTest, TenDeliveriesFillTheRowAndBringTheEnding3sAfterTheLast) {
                       std::to_string(play.deliveries[k].character) + ".png"))
         << "item " << k;
   }
+}
+
+TEST_F(EndingTest, TheGiftButtonsUnderTheEndingsCoverDoNotAnswer) {
+  openAndStart();
+  ASSERT_GT(playToEnding(300).endingAt, 0);
+  advance(0.5f);
+  clearSounds();
+  tap(endingRowItem(3));  // which also stills the row's pulse
+  EXPECT_TRUE(played("sound/ui_base_4.mp3")) << "the card on the cover shows again";
+  advance(2.5f);
+
+  // Between the row's items 3 and 4, over the second gift button.
+  const Vec2 between((endingRowItem(3)->getPositionX() + endingRowItem(4)->getPositionX()) / 2, kButtonY);
+  ASSERT_FALSE(endingRowItem(3)->getBoundingBox().containsPoint(between));
+  ASSERT_FALSE(endingRowItem(4)->getBoundingBox().containsPoint(between));
+  ASSERT_TRUE(button(2)->getBoundingBox().containsPoint(between));
+  clearSounds();
+  tap(between);
+  advance(0.5f);
+  EXPECT_FALSE(played("sound/ui_base_2.mp3"));
+  EXPECT_EQ(loadedGift(), 0);
+  EXPECT_FALSE(looksPressed(2));
 }
 
 TEST_F(EndingTest, TheMenusThirdJobButtonOpensThePlayThatRunsToTheEnding) {

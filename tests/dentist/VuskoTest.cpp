@@ -110,6 +110,36 @@ INSTANTIATE_TEST_SUITE_P(Swipes, VuskoSwipeTest,
                                            Swipe{3, false, 21, true}, Swipe{3, false, -30, false},
                                            Swipe{1, true, -40, false}));
 
+TEST_F(VuskoTest, ASwipeUnderwayWhenThePauseOpensScrapesNothingAndTheNextOneDoes) {
+  ASSERT_NE(startWith(true), nullptr);
+  playUpTo(1);
+  ASSERT_FALSE(HasFatalFailure());
+  engine::Sprite* plaque = spriteShowing(named("vusko_b_%d.png", 1));
+  ASSERT_NE(plaque, nullptr);
+  const Vec2 at = centerOf(plaque);
+  tapAndRest(at);
+  clearSounds();
+  touchDown(at.x, at.y);
+  touchMove(at.x, at.y - 10);
+  tick();
+  pressBack();
+  touchMove(at.x, at.y - 30);
+  tick();
+  pressBack();
+  touchMove(at.x, at.y - 40);
+  tick();
+  touchUp(at.x, at.y - 40);
+  advance(0.6f);
+  EXPECT_FALSE(played("snd_teeth2.mp3"));
+  EXPECT_NE(plaque->getOpacity(), 0);
+
+  advance(0.15f);
+  drag(at, at + Vec2(0, -30), 10);
+  advance(0.6f);
+  EXPECT_TRUE(played("snd_teeth2.mp3")) << "the tooth chosen before still takes its scrape";
+  EXPECT_EQ(plaque->getOpacity(), 0);
+}
+
 TEST_F(VuskoTest, TheArrowShowsBesideTheScraperAndRunsTheRowsWay) {
   ASSERT_NE(startWith(true), nullptr);
   playUpTo(1);
@@ -186,6 +216,36 @@ TEST_F(VuskoTest, FoamCompletesAt39Of40AndTheBubblesStopWithTheFingerStillDown) 
   touchMove(all[39]->getPositionX() + 50, all[39]->getPositionY());
   tick();
   EXPECT_EQ(all[39]->getOpacity(), 0) << "the fortieth stays clean";
+  touchUp(0, 0);
+}
+
+TEST_F(VuskoTest, AFingerRubbingWhenThePauseOpensPaysNoCardAndTheNextRubDoes) {
+  ASSERT_NE(startWith(true), nullptr);
+  playUpTo(3);
+  ASSERT_FALSE(HasFatalFailure());
+  rubFoam(30);
+  pressBack();  // the panel opens over the finger
+  EXPECT_TRUE(iconShown(3)) << "the brush went back";
+  std::vector<engine::Sprite*> all = foams();
+  for (size_t i = 30; i < all.size(); ++i) {
+    touchMove(all[i]->getPositionX() + 50, all[i]->getPositionY());
+    tick();
+  }
+  pressBack();
+  for (size_t i = 30; i < all.size(); ++i) {
+    touchMove(all[i]->getPositionX() + 50, all[i]->getPositionY());
+    tick();
+  }
+  touchUp(0, 0);
+  advance(1.5f);
+  EXPECT_FALSE(cardPopupShows("04.png"));
+  EXPECT_FALSE(soundPlayingNow("snd_bubble.mp3"));
+  int dabbed = 0;
+  for (engine::Sprite* foam : foams()) dabbed += foam->getOpacity() >= 210;
+  EXPECT_EQ(dabbed, 30);
+
+  rubFoam(39);
+  EXPECT_TRUE(cardPopupShows("04.png"));
   touchUp(0, 0);
 }
 

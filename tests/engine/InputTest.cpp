@@ -249,6 +249,34 @@ TEST_F(InputTest, MovesAndTheEndGoOnlyToWhoClaimed) {
   EXPECT_EQ(location, Vec2(40, 50));
 }
 
+TEST_F(InputTest, CancellingEveryTouchEndsEachClaimOnceAndDropsTheRestOfTheTouch) {
+  Menu* menu = menuAt(scene, 1);
+  MenuItem* ok = button(menu, 200, 200, "ok");
+  Node* play = Node::create();
+  scene->addChild(play, 0);
+  listen(play, "play");
+
+  touchDown(600, 300, 1);  // on the play
+  touchMove(620, 300, 1);
+  touchDown(200, 200, 0);  // on the button
+  EXPECT_TRUE(ok->isSelected());
+  director()->getEventDispatcher()->cancelAllTouches();
+  EXPECT_EQ(events, "play.began play.moved play.cancelled ");
+  EXPECT_FALSE(ok->isSelected());
+  EXPECT_EQ(director()->getEventDispatcher()->getTouchCount(), 0u);
+
+  // The fingers still down move and lift into nothing.
+  touchMove(640, 300, 1);
+  touchUp(640, 300, 1);
+  touchUp(200, 200, 0);
+  EXPECT_EQ(events, "play.began play.moved play.cancelled ");
+
+  events.clear();
+  tap(200, 200);
+  tap(600, 300);
+  EXPECT_EQ(events, "ok.tapped play.began play.ended ");
+}
+
 TEST_F(InputTest, FixedPrioritiesComeBeforeAndAfterTheSceneGraph) {
   Node* node = Node::create();
   scene->addChild(node);

@@ -97,6 +97,31 @@ TEST_F(WaterTest, AFingerTakenAwayStopsTheWater) {
   EXPECT_TRUE(game->dropList().empty());
 }
 
+TEST_F(WaterTest, WaterHeldWhenThePauseOpensStopsThereAndItsDropsLandNowhere) {
+  GameFarmer* game = toWatering();
+  const engine::Vec2 plant = plantAt(game, 0);
+  touchDown(plant.x, plant.y);
+  advance(0.3f);
+  ASSERT_FALSE(game->dropList().empty());
+  const int progress = game->plotProgress(0);
+  pressBack();
+  EXPECT_FALSE(game->watering());
+  EXPECT_TRUE(game->dropList().empty()) << "the drops in flight are gone";
+  touchMove(plant.x + 5, plant.y);
+  pressBack();
+  touchMove(plant.x, plant.y);
+  advance(1.0f);
+  touchUp(plant.x, plant.y);
+  advance(1.0f);
+  EXPECT_EQ(game->plotProgress(0), progress);
+  EXPECT_FALSE(soundPlayingNow("game2_5_en/snd_water.mp3"));
+
+  touchDown(plant.x, plant.y);
+  advance(1.0f);
+  EXPECT_GT(game->plotProgress(0), progress);
+  touchUp(plant.x, plant.y);
+}
+
 TEST_F(WaterTest, TheCanShowsTheHerosFaceByItsOffsets) {
   GameFarmer* game = toWatering();
   // The demo faces end in the bytes 12 (face 0) and -10 (face 1).

@@ -123,6 +123,43 @@ TEST_F(EndingTest, TheEndingIsBuiltOnce) {
   EXPECT_TRUE(sounds().empty());
 }
 
+TEST_F(EndingTest, NothingUnderTheCoverAnswersAFingerAndEverythingOnItStillDoes) {
+  TestJob* j = openJob(5);
+  startPlay();
+  j->award(3);
+  advance(2.5f);
+  // A button of the play, under where the ending's row and picture will be.
+  int pressed = 0;
+  engine::MenuItem* button = engine::MenuItem::create([&pressed](engine::Ref*) { ++pressed; });
+  button->setContentSize(engine::Size(1024, 614));
+  button->setPosition(kCentreX, kCentreY);
+  engine::Menu* menu = engine::Menu::create(button, nullptr);
+  menu->setPosition(Vec2::ZERO);
+  j->addChild(menu, 5);
+  const int touchesBefore = j->touches;
+
+  touchDown(300, 60);  // held as the ending comes, lifted on it
+  j->endGame();
+  advance(0.5f);
+  touchUp(300, 60);
+  clearSounds();
+  tap(359, 60);  // between the row's first two items
+  tap(kCentreX, 400);  // the picture, before its tap is taken
+  EXPECT_EQ(pressed, 0);
+  EXPECT_EQ(j->touches, touchesBefore);
+  EXPECT_TRUE(sounds().empty());
+
+  tap(endingRowItem(0));
+  EXPECT_TRUE(played("sound/ui_base_4.mp3")) << "the earned card shows again";
+  advance(3.0f);
+  tap(kEndingHomeX, kEndingHomeY);
+  ASSERT_NE(toast(), nullptr);
+  tapToastButton(0);
+  tap(kCentreX, 400);
+  EXPECT_TRUE(played("sound/game_base_5.mp3")) << "the ending's own tap";
+  EXPECT_EQ(pressed, 0);
+}
+
 TEST_F(EndingTest, TheRestartIsDeadForThreeSecondsAndHomeWorksAtOnce) {
   TestJob* j = playToEnding();
   clearSounds();

@@ -1,0 +1,49 @@
+// The hose held when the pause panel opens: it stops there and its drops land nowhere.
+#include <string>
+
+#include "mechanic/MechanicTest.h"
+
+namespace {
+
+class PauseTest : public MechanicTest {
+ protected:
+  // Each foam's hits left, as its tag counts them down.
+  std::string foamTags() const {
+    std::string tags;
+    for (const auto& foam : game()->targetList()) tags += std::to_string(foam->getTag()) + " ";
+    return tags;
+  }
+};
+
+TEST_F(PauseTest, TheHoseHeldWhenThePanelOpensRinsesNothingMore) {
+  playToStep(5);
+  foamTheCar();
+  ASSERT_TRUE(waitFor([&] { return game()->currentMode() == 2 && ready(); }, 3)) << "no hose";
+  const engine::Vec2 aim = aimFor(foamPlaces()[0]);
+  touchDown(aim.x, aim.y);
+  advance(0.2f);
+  ASSERT_FALSE(game()->movableList().empty()) << "drops in flight";
+
+  pressBack();
+  EXPECT_TRUE(game()->movableList().empty()) << "the drops in flight are gone";
+  const std::string atPanel = foamTags();
+  const float turned = part(4)->getRotation();
+  touchMove(aim.x - 30, aim.y);
+  advance(0.5f);
+  pressBack();
+  touchMove(aim.x, aim.y);
+  advance(1.0f);
+  touchUp(aim.x, aim.y);
+  advance(0.5f);
+  EXPECT_EQ(foamTags(), atPanel);
+  EXPECT_FLOAT_EQ(part(4)->getRotation(), turned) << "the hose does not turn";
+  EXPECT_FALSE(soundPlayingNow("snd_water.mp3"));
+
+  rest();
+  touchDown(aim.x, aim.y);
+  advance(1.0f);
+  EXPECT_NE(foamTags(), atPanel);
+  touchUp(aim.x, aim.y);
+}
+
+}  // namespace
