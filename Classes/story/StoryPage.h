@@ -2,6 +2,8 @@
 // One page of a story as its data file describes it, with the reading rules every key
 // follows: typed getters with their defaults, list objects keyed "0", "1", ... and the
 // page's y-down coordinates turned into scene points.
+#include <climits>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +20,17 @@ class StoryPage {
   // The fixed height a drop rectangle is turned upward with.
   static constexpr float kDropHeight = 614;
 
+  // Ceilings on what a file can make the game hold or do, each far above what a picture
+  // book uses; the reader and the build clamp to them, so the page still builds.
+  // Items kept of any array and members of any object, and values of the whole file.
+  static constexpr int kMaxEntries = 10000;
+  static constexpr size_t kMaxValues = 1 << 18;
+  static constexpr int kMaxPages = 999;        // "total"
+  static constexpr int kMaxSnowFlakes = 2000;  // snow "weatherVar"
+  static constexpr int kMaxRainVar = 999;      // rain "weatherVar": at least 1 ms between drops
+  static constexpr int kMaxRepeats = 100;      // "firstVar"
+  static constexpr int kMaxAutoGroups = 1000;  // taps, and drags, of an auto-play file
+
   // Parsed from the text, then parsed again in place; nullptr when either fails or the
   // root is not an object.
   static std::unique_ptr<StoryPage> parse(const std::string& text);
@@ -31,6 +44,8 @@ class StoryPage {
   static const Value* member(const Value& object, const char* key);
   // A real is cut toward zero and held to the 32-bit range.
   static int getInt(const Value& object, const char* key, int fallback = 0);
+  // getInt held to [low, high], with one log line naming the key when it had to be.
+  static int getIntWithin(const Value& object, const char* key, int low, int high, int fallback = 0);
   static float getNumber(const Value& object, const char* key, float fallback = 0);
   // False, and `out` untouched, when the key is absent or not a text.
   static bool getText(const Value& object, const char* key, std::string& out);
@@ -45,6 +60,9 @@ class StoryPage {
   static int intAt(const Value& array, size_t i, int fallback = 0);
   static float numberAt(const Value& array, size_t i, float fallback = 0);
   static std::string textAt(const Value& array, size_t i);
+
+  // A 1-based number of the file as a 0-based index; the lowest int stays itself.
+  static int zeroBased(int n) { return n == INT_MIN ? n : n - 1; }
 
   // --- Coordinates (the page's y grows down from the top edge)
   static engine::Vec2 scenePoint(float x, float y, float height) { return {x, height - y - 1}; }
