@@ -1,7 +1,8 @@
 #include "story/StoryAutoScript.h"
 
+#include <utility>
+
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
 #include "story/StoryPage.h"
 
 namespace {
@@ -20,10 +21,10 @@ std::vector<float> numbers(const StoryPage::Value& root, const char* key) {
 
 }  // namespace
 
-StoryAutoScript StoryAutoScript::parse(const std::string& text) {
+StoryAutoScript StoryAutoScript::parse(std::string text) {
   StoryAutoScript script;
   // Read as a page file is: checked, then parsed again in place.
-  std::unique_ptr<StoryPage> file = StoryPage::parse(text);
+  std::unique_ptr<StoryPage> file = StoryPage::parse(std::move(text));
   if (!file) return script;
   const StoryPage::Value& root = file->root();
   // Each group becomes actions of the page; past the ceiling the rest is not read.
@@ -44,6 +45,5 @@ StoryAutoScript StoryAutoScript::parse(const std::string& text) {
 }
 
 StoryAutoScript StoryAutoScript::load(const std::string& path) {
-  engine::FileUtils& files = engine::FileUtils::getInstance();
-  return files.isFileExist(path) ? parse(files.getStringFromFile(path)) : StoryAutoScript();
+  return parse(StoryPage::readFile(path));
 }

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include <rapidjson/encodedstream.h>
 #include <rapidjson/memorystream.h>
@@ -106,7 +107,7 @@ int cutToInt(double v) {
 
 }  // namespace
 
-std::unique_ptr<StoryPage> StoryPage::parse(const std::string& text) {
+std::unique_ptr<StoryPage> StoryPage::parse(std::string text) {
   // The check builds nothing: a valid file costs no more than its text here.
   rapidjson::MemoryStream bytes(text.data(), text.size());
   rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> checked(bytes);
@@ -115,12 +116,11 @@ std::unique_ptr<StoryPage> StoryPage::parse(const std::string& text) {
   if (check.Parse<kParseFlags>(checked, ignore).IsError()) return nullptr;
 
   std::unique_ptr<StoryPage> page(new StoryPage());
-  page->_buffer.assign(text.begin(), text.end());
-  page->_buffer.push_back('\0');
+  page->_buffer = std::move(text);
   bool parsed = false, dropped = false;
   auto fill = [&](rapidjson::Document& document) {
     KeptHandler kept(document);
-    rapidjson::InsituStringStream in(page->_buffer.data());
+    rapidjson::InsituStringStream in(&page->_buffer[0]);
     parsed = !rapidjson::Reader().Parse<kParseFlags | rapidjson::kParseInsituFlag>(in, kept).IsError();
     dropped = kept.dropped();
     return parsed;
@@ -134,10 +134,20 @@ std::unique_ptr<StoryPage> StoryPage::parse(const std::string& text) {
   return page;
 }
 
-std::unique_ptr<StoryPage> StoryPage::load(const std::string& path) {
+std::string StoryPage::readFile(const std::string& path) {
   engine::FileUtils& files = engine::FileUtils::getInstance();
-  std::string text = files.isFileExist(path) ? files.getStringFromFile(path) : std::string();
-  std::unique_ptr<StoryPage> page = text.empty() ? nullptr : parse(text);
+  if (!files.isFileExist(path)) return {};
+  const long long bytes = files.getFileSize(path);
+  if (bytes > kMaxFileBytes) {
+    engine::log("StoryPage: %s has %lld bytes, more than %lld; not read", path.c_str(), bytes, kMaxFileBytes);
+    return {};
+  }
+  return files.getStringFromFile(path);
+}
+
+std::unique_ptr<StoryPage> StoryPage::load(const std::string& path) {
+  std::string text = readFile(path);
+  std::unique_ptr<StoryPage> page = text.empty() ? nullptr : parse(std::move(text));
   if (!page) engine::log("StoryPage: %s is missing or not valid; the page has no content", path.c_str());
   return page;
 }

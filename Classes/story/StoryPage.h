@@ -23,6 +23,7 @@ class StoryPage {
   // Ceilings on what a file can make the game hold or do, each far above what a picture
   // book uses; the reader and the build clamp to them, so the page still builds.
   // Items kept of any array and members of any object, and values of the whole file.
+  static constexpr long long kMaxFileBytes = 64ll << 20;
   static constexpr int kMaxEntries = 10000;
   static constexpr size_t kMaxValues = 1 << 18;
   static constexpr int kMaxPages = 999;        // "total"
@@ -31,11 +32,14 @@ class StoryPage {
   static constexpr int kMaxRepeats = 100;      // "firstVar"
   static constexpr int kMaxAutoGroups = 1000;  // taps, and drags, of an auto-play file
 
-  // Parsed from the text, then parsed again in place; nullptr when either fails or the
-  // root is not an object.
-  static std::unique_ptr<StoryPage> parse(const std::string& text);
-  // The file from the assets; nullptr when it is missing or invalid.
+  // Parsed from the text, then parsed again in place (in the text itself, so a huge file
+  // is held once); nullptr when either fails or the root is not an object.
+  static std::unique_ptr<StoryPage> parse(std::string text);
+  // The file from the assets; nullptr when it is missing, invalid or over kMaxFileBytes.
   static std::unique_ptr<StoryPage> load(const std::string& path);
+  // The text of a story file, or empty (with a log line) when it is missing or bigger
+  // than kMaxFileBytes.
+  static std::string readFile(const std::string& path);
 
   const Value& root() const { return _document; }
 
@@ -71,6 +75,6 @@ class StoryPage {
 
  private:
   StoryPage() = default;
-  std::vector<char> _buffer;  // the in-place parse keeps its texts here
+  std::string _buffer;  // the in-place parse keeps its texts here
   rapidjson::Document _document;
 };

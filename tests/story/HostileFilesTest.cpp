@@ -3,6 +3,8 @@
 // for is held to its ceiling while the page still builds.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <climits>
 #include <functional>
@@ -237,6 +239,19 @@ TEST_F(StoryHostileTest, AutoPlayFilesAreHeldToTheirCeilings) {
     });
     page->destroy();
   }
+}
+
+TEST_F(StoryHostileTest, AFileOverItsCeilingIsNotRead) {
+  // Sparse, so the test costs no disk: only its size is looked at.
+  writeOwnFile("story1_data.json", "{}");
+  const std::string path = writableDir() + "story0_5_en/story1_data.json";
+  ASSERT_EQ(::truncate(path.c_str(), StoryPage::kMaxFileBytes + 1), 0);
+  Util::getInstance()->storyIndex = kOwnStory;
+  engine::RefPtr<StoryScene> page;
+  bounded([&] { page = StoryScene::create(1); });
+  EXPECT_TRUE(page->isBuilt());
+  EXPECT_FALSE(page->hasContent);
+  EXPECT_TRUE(logged("more than 67108864; not read"));
 }
 
 TEST_F(StoryHostileTest, TheDemoStoryIsReadAsItStands) {
