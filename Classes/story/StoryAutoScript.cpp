@@ -1,6 +1,8 @@
 #include "story/StoryAutoScript.h"
 
-#include "engine/platform/FileUtils.h"
+#include <utility>
+
+#include "engine/base/Log.h"
 #include "story/StoryPage.h"
 
 namespace {
@@ -19,16 +21,21 @@ std::vector<float> numbers(const StoryPage::Value& root, const char* key) {
 
 }  // namespace
 
-StoryAutoScript StoryAutoScript::parse(const std::string& text) {
+StoryAutoScript StoryAutoScript::parse(std::string text) {
   StoryAutoScript script;
   // Read as a page file is: checked, then parsed again in place.
-  std::unique_ptr<StoryPage> file = StoryPage::parse(text);
+  std::unique_ptr<StoryPage> file = StoryPage::parse(std::move(text));
   if (!file) return script;
   const StoryPage::Value& root = file->root();
+  // Each group becomes actions of the page; past the ceiling the rest is not read.
+  constexpr size_t kMax = StoryPage::kMaxAutoGroups;
   std::vector<float> t = numbers(root, "touch");
-  for (size_t i = 0; i + 3 <= t.size(); i += 3) script.taps.push_back({t[i], t[i + 1], t[i + 2]});
+  for (size_t i = 0; i + 3 <= t.size() && script.taps.size() < kMax; i += 3) script.taps.push_back({t[i], t[i + 1], t[i + 2]});
   std::vector<float> d = numbers(root, "drag");
-  for (size_t i = 0; i + 6 <= d.size(); i += 6) script.drags.push_back({d[i], d[i + 1], d[i + 2], d[i + 3], d[i + 4], d[i + 5]});
+  for (size_t i = 0; i + 6 <= d.size() && script.drags.size() < kMax; i += 6) {
+    script.drags.push_back({d[i], d[i + 1], d[i + 2], d[i + 3], d[i + 4], d[i + 5]});
+  }
+  if (t.size() / 3 > kMax || d.size() / 6 > kMax) engine::log("StoryAutoScript: more than %zu taps or drags; the rest is not read", kMax);
   const StoryPage::Value* next = StoryPage::member(root, "next");
   if (next && next->IsNumber()) {
     script.hasNext = true;
@@ -38,6 +45,5 @@ StoryAutoScript StoryAutoScript::parse(const std::string& text) {
 }
 
 StoryAutoScript StoryAutoScript::load(const std::string& path) {
-  engine::FileUtils& files = engine::FileUtils::getInstance();
-  return files.isFileExist(path) ? parse(files.getStringFromFile(path)) : StoryAutoScript();
+  return parse(StoryPage::readFile(path));
 }

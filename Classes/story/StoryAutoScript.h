@@ -15,7 +15,7 @@ struct StoryAutoScript {
 
   // Parsed for validity, then again in place; empty (no inputs, no turn) when the text is
   // empty or not a JSON object. Only whole groups are read.
-  static StoryAutoScript parse(const std::string& text);
+  static StoryAutoScript parse(std::string text);
   // The file from the assets; a missing one is an empty script.
   static StoryAutoScript load(const std::string& path);
 

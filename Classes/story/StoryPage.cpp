@@ -3,6 +3,11 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <utility>
+
+#include <rapidjson/encodedstream.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -11,6 +16,87 @@ namespace {
 
 // Iterative, so a deeply nested file cannot run the stack out.
 constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag;
+
+// Builds the document from the reader's events, keeping at most kMaxEntries items of any
+// array or members of any object and kMaxValues values in all; the rest is parsed (the
+// file must still be valid) but dropped, so the document stays small whatever the file.
+class KeptHandler {
+ public:
+  explicit KeptHandler(rapidjson::Document& document) : _document(document) {}
+  bool dropped() const { return _dropped; }
+
+  bool Null() { return !keepValue() || _document.Null(); }
+  bool Bool(bool b) { return !keepValue() || _document.Bool(b); }
+  bool Int(int i) { return !keepValue() || _document.Int(i); }
+  bool Uint(unsigned i) { return !keepValue() || _document.Uint(i); }
+  bool Int64(int64_t i) { return !keepValue() || _document.Int64(i); }
+  bool Uint64(uint64_t i) { return !keepValue() || _document.Uint64(i); }
+  bool Double(double d) { return !keepValue() || _document.Double(d); }
+  bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) { return !keepValue() || _document.RawNumber(s, n, copy); }
+  bool String(const char* s, rapidjson::SizeType n, bool copy) { return !keepValue() || _document.String(s, n, copy); }
+  bool StartObject() { return start(true) ? _document.StartObject() : true; }
+  bool StartArray() { return start(false) ? _document.StartArray() : true; }
+  bool EndObject(rapidjson::SizeType) { return end() ? _document.EndObject(_kept) : true; }
+  bool EndArray(rapidjson::SizeType) { return end() ? _document.EndArray(_kept) : true; }
+  bool Key(const char* s, rapidjson::SizeType n, bool copy) {
+    if (_skipped > 0) return true;
+    if (_open.back() >= StoryPage::kMaxEntries || _values >= StoryPage::kMaxValues) {
+      _dropped = _dropMember = true;
+      return true;
+    }
+    ++_open.back();
+    ++_values;
+    return _document.Key(s, n, copy);
+  }
+
+ private:
+  // Whether the value that starts now is kept; an object member was decided at its key.
+  bool keepValue() {
+    if (_skipped > 0) return false;
+    if (_open.empty()) return true;
+    if (_inObject.back()) {
+      const bool keep = !_dropMember;
+      _dropMember = false;
+      return keep;
+    }
+    if (_open.back() >= StoryPage::kMaxEntries || _values >= StoryPage::kMaxValues) {
+      _dropped = true;
+      return false;
+    }
+    ++_open.back();
+    ++_values;
+    return true;
+  }
+  bool start(bool object) {
+    if (!keepValue()) {
+      ++_skipped;
+      return false;
+    }
+    _open.push_back(0);
+    _inObject.push_back(object);
+    return true;
+  }
+  // True when the container that ends was kept; _kept is then its count.
+  bool end() {
+    if (_skipped > 0) {
+      --_skipped;
+      return false;
+    }
+    _kept = _open.back();
+    _open.pop_back();
+    _inObject.pop_back();
+    return true;
+  }
+
+  rapidjson::Document& _document;
+  std::vector<rapidjson::SizeType> _open;  // kept entries of each open container
+  std::vector<bool> _inObject;
+  size_t _values = 0;
+  size_t _skipped = 0;  // depth inside a dropped container
+  rapidjson::SizeType _kept = 0;
+  bool _dropMember = false;
+  bool _dropped = false;
+};
 
 int cutToInt(double v) {
   if (std::isnan(v)) return 0;
@@ -21,22 +107,47 @@ int cutToInt(double v) {
 
 }  // namespace
 
-std::unique_ptr<StoryPage> StoryPage::parse(const std::string& text) {
-  rapidjson::Document check;
-  check.Parse<kParseFlags>(text.c_str(), text.size());
-  if (check.HasParseError() || !check.IsObject()) return nullptr;
+std::unique_ptr<StoryPage> StoryPage::parse(std::string text) {
+  // The check builds nothing: a valid file costs no more than its text here.
+  rapidjson::MemoryStream bytes(text.data(), text.size());
+  rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> checked(bytes);
+  rapidjson::BaseReaderHandler<> ignore;
+  rapidjson::Reader check;
+  if (check.Parse<kParseFlags>(checked, ignore).IsError()) return nullptr;
+
   std::unique_ptr<StoryPage> page(new StoryPage());
-  page->_buffer.assign(text.begin(), text.end());
-  page->_buffer.push_back('\0');
-  page->_document.ParseInsitu<kParseFlags>(page->_buffer.data());
-  if (page->_document.HasParseError() || !page->_document.IsObject()) return nullptr;
+  page->_buffer = std::move(text);
+  bool parsed = false, dropped = false;
+  auto fill = [&](rapidjson::Document& document) {
+    KeptHandler kept(document);
+    rapidjson::InsituStringStream in(&page->_buffer[0]);
+    parsed = !rapidjson::Reader().Parse<kParseFlags | rapidjson::kParseInsituFlag>(in, kept).IsError();
+    dropped = kept.dropped();
+    return parsed;
+  };
+  page->_document.Populate(fill);
+  if (!parsed || !page->_document.IsObject()) return nullptr;
+  if (dropped) {
+    engine::log("StoryPage: more than %zu entries in an array or object, or %zu values in all; the rest is not read",
+                size_t(kMaxEntries), kMaxValues);
+  }
   return page;
 }
 
-std::unique_ptr<StoryPage> StoryPage::load(const std::string& path) {
+std::string StoryPage::readFile(const std::string& path) {
   engine::FileUtils& files = engine::FileUtils::getInstance();
-  std::string text = files.isFileExist(path) ? files.getStringFromFile(path) : std::string();
-  std::unique_ptr<StoryPage> page = text.empty() ? nullptr : parse(text);
+  if (!files.isFileExist(path)) return {};
+  const long long bytes = files.getFileSize(path);
+  if (bytes > kMaxFileBytes) {
+    engine::log("StoryPage: %s has %lld bytes, more than %lld; not read", path.c_str(), bytes, kMaxFileBytes);
+    return {};
+  }
+  return files.getStringFromFile(path);
+}
+
+std::unique_ptr<StoryPage> StoryPage::load(const std::string& path) {
+  std::string text = readFile(path);
+  std::unique_ptr<StoryPage> page = text.empty() ? nullptr : parse(std::move(text));
   if (!page) engine::log("StoryPage: %s is missing or not valid; the page has no content", path.c_str());
   return page;
 }
@@ -53,6 +164,14 @@ int StoryPage::getInt(const Value& object, const char* key, int fallback) {
   const Value* v = member(object, key);
   if (!v || !v->IsNumber()) return fallback;
   return v->IsInt() ? v->GetInt() : cutToInt(v->GetDouble());
+}
+
+int StoryPage::getIntWithin(const Value& object, const char* key, int low, int high, int fallback) {
+  const int v = getInt(object, key, fallback);
+  if (v >= low && v <= high) return v;
+  const int held = v < low ? low : high;
+  engine::log("StoryPage: %s %d is held to %d", key, v, held);
+  return held;
 }
 
 float StoryPage::getNumber(const Value& object, const char* key, float fallback) {

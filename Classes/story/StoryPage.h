@@ -2,6 +2,8 @@
 // One page of a story as its data file describes it, with the reading rules every key
 // follows: typed getters with their defaults, list objects keyed "0", "1", ... and the
 // page's y-down coordinates turned into scene points.
+#include <climits>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,11 +20,26 @@ class StoryPage {
   // The fixed height a drop rectangle is turned upward with.
   static constexpr float kDropHeight = 614;
 
-  // Parsed from the text, then parsed again in place; nullptr when either fails or the
-  // root is not an object.
-  static std::unique_ptr<StoryPage> parse(const std::string& text);
-  // The file from the assets; nullptr when it is missing or invalid.
+  // Ceilings on what a file can make the game hold or do, each far above what a picture
+  // book uses; the reader and the build clamp to them, so the page still builds.
+  // Items kept of any array and members of any object, and values of the whole file.
+  static constexpr long long kMaxFileBytes = 64ll << 20;
+  static constexpr int kMaxEntries = 10000;
+  static constexpr size_t kMaxValues = 1 << 18;
+  static constexpr int kMaxPages = 999;        // "total"
+  static constexpr int kMaxSnowFlakes = 2000;  // snow "weatherVar"
+  static constexpr int kMaxRainVar = 999;      // rain "weatherVar": at least 1 ms between drops
+  static constexpr int kMaxRepeats = 100;      // "firstVar"
+  static constexpr int kMaxAutoGroups = 1000;  // taps, and drags, of an auto-play file
+
+  // Parsed from the text, then parsed again in place (in the text itself, so a huge file
+  // is held once); nullptr when either fails or the root is not an object.
+  static std::unique_ptr<StoryPage> parse(std::string text);
+  // The file from the assets; nullptr when it is missing, invalid or over kMaxFileBytes.
   static std::unique_ptr<StoryPage> load(const std::string& path);
+  // The text of a story file, or empty (with a log line) when it is missing or bigger
+  // than kMaxFileBytes.
+  static std::string readFile(const std::string& path);
 
   const Value& root() const { return _document; }
 
@@ -31,6 +48,8 @@ class StoryPage {
   static const Value* member(const Value& object, const char* key);
   // A real is cut toward zero and held to the 32-bit range.
   static int getInt(const Value& object, const char* key, int fallback = 0);
+  // getInt held to [low, high], with one log line naming the key when it had to be.
+  static int getIntWithin(const Value& object, const char* key, int low, int high, int fallback = 0);
   static float getNumber(const Value& object, const char* key, float fallback = 0);
   // False, and `out` untouched, when the key is absent or not a text.
   static bool getText(const Value& object, const char* key, std::string& out);
@@ -46,6 +65,9 @@ class StoryPage {
   static float numberAt(const Value& array, size_t i, float fallback = 0);
   static std::string textAt(const Value& array, size_t i);
 
+  // A 1-based number of the file as a 0-based index; the lowest int stays itself.
+  static int zeroBased(int n) { return n == INT_MIN ? n : n - 1; }
+
   // --- Coordinates (the page's y grows down from the top edge)
   static engine::Vec2 scenePoint(float x, float y, float height) { return {x, height - y - 1}; }
   static float sceneEdge(float edge, float height) { return height - edge; }
@@ -53,6 +75,6 @@ class StoryPage {
 
  private:
   StoryPage() = default;
-  std::vector<char> _buffer;  // the in-place parse keeps its texts here
+  std::string _buffer;  // the in-place parse keeps its texts here
   rapidjson::Document _document;
 };

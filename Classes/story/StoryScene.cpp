@@ -200,7 +200,7 @@ bool StoryScene::init() {
 
 bool StoryScene::buildPage(const StoryPage& file) {
   const Value& root = file.root();
-  total = StoryPage::getInt(root, "total");
+  total = StoryPage::getIntWithin(root, "total", 0, StoryPage::kMaxPages);
   StoryPage::getText(root, "effect", loopEffect);
   StoryPage::getText(root, "effectOnce", onceEffect);
   music = StoryPage::getInt(root, "music");
@@ -419,9 +419,9 @@ void StoryScene::buildWeather(const Value& root) {
   const float W = winSize.width, H = winSize.height;
   const int kind = StoryPage::getInt(root, "weather");
   const bool hasVar = StoryPage::has(root, "weatherVar");
-  const int var = StoryPage::getInt(root, "weatherVar");
   if (kind == 1) {
-    rainInterval = hasVar ? float(1000 - var) / 1000 : 0.01f;
+    const int var = StoryPage::getIntWithin(root, "weatherVar", INT_MIN, StoryPage::kMaxRainVar);
+    rainInterval = hasVar ? float((1000.0 - double(var)) / 1000) : 0.01f;
     rainBack = engine::SpriteBatchNode::create("rain.png", 29);
     backContainer->addChild(rainBack, 0);
     rainFront = engine::SpriteBatchNode::create("rain.png", 29);
@@ -432,7 +432,7 @@ void StoryScene::buildWeather(const Value& root) {
   }
   if (kind < 2 || kind > 4) return;
   const SnowRow& row = kSnow[kind - 2];
-  const int n = hasVar ? var : 100;
+  const int n = hasVar ? StoryPage::getIntWithin(root, "weatherVar", 0, StoryPage::kMaxSnowFlakes) : 100;
   engine::Node* back = backContainer->getChildByTag(kBackgroundTag);
   const float bgW = back->getContentSize().width, bgH = back->getContentSize().height;
   engine::Texture2D* flake = engine::TextureCache::getInstance()->addImage("snow.png");
@@ -522,7 +522,7 @@ engine::Array* targetRecords(const Value& entry) {
   // Only whole groups are read.
   for (size_t at = 0; at + group <= list->Size(); at += group) {
     engine::Dictionary* t = engine::Dictionary::create();
-    StoryScene::setInt(t, "target", StoryPage::intAt(*list, at) - 1);
+    StoryScene::setInt(t, "target", StoryPage::zeroBased(StoryPage::intAt(*list, at)));
     StoryScene::setText(t, "after", StoryPage::textAt(*list, at + 1));
     StoryScene::setInt(t, "afterVar", StoryPage::intAt(*list, at + 2));
     if (moving) {
@@ -548,7 +548,7 @@ void StoryScene::buildCharacters(const Value& root) {
     const Value& entry = *entryPtr;
     const std::string name = StoryPage::getText(entry, "name");
     const std::string first = StoryPage::getText(entry, "first");
-    const int firstVar = StoryPage::getInt(entry, "firstVar");
+    const int firstVar = StoryPage::getIntWithin(entry, "firstVar", INT_MIN, StoryPage::kMaxRepeats);
     engine::SkeletonAnimation* node =
         engine::SkeletonAnimation::createWithJsonFile(folderPrefix + name + ".json", folderPrefix + name + ".atlas", 1);
     placeItem(node, StoryPage::getNumber(entry, "x"), StoryPage::getNumber(entry, "y"), StoryPage::getInt(entry, "z"), 1);
@@ -674,7 +674,7 @@ engine::Dictionary* StoryScene::makeDragRecord(const Value& drag, bool isCharact
   }
   engine::Array* reacting = engine::Array::create();
   if (const Value* list = StoryPage::getArray(drag, "charData")) {
-    for (size_t i = 0; i < list->Size(); ++i) reacting->addObject(engine::Integer::create(StoryPage::intAt(*list, i) - 1));
+    for (size_t i = 0; i < list->Size(); ++i) reacting->addObject(engine::Integer::create(StoryPage::zeroBased(StoryPage::intAt(*list, i))));
   }
   record->setObject(reacting, "charData");
   engine::Array* removed = engine::Array::create();

@@ -27,7 +27,8 @@ bool ParticleSystem::initWithTotalParticles(int numberOfParticles) {
 }
 
 void ParticleSystem::setTotalParticles(int total) {
-  _totalParticles = std::max(0, total);
+  if (total > kMaxTotalParticles) log("ParticleSystem: %d particles are held to %d", total, kMaxTotalParticles);
+  _totalParticles = std::clamp(total, 0, kMaxTotalParticles);
   if (_particles.size() > static_cast<size_t>(_totalParticles)) _particles.resize(_totalParticles);
   _particles.reserve(_totalParticles);
 }
@@ -144,9 +145,10 @@ void ParticleSystem::update(float dt) {
     if (getParticleCount() < _totalParticles) _emitCounter += dt * _emissionRate;
     // The small margin keeps a rate times a whole number of frames from losing one
     // particle to rounding.
-    int owed = static_cast<int>(std::floor(_emitCounter + 1e-3f));
-    int room = _totalParticles - getParticleCount();
-    int count = std::max(0, std::min(owed, room));
+    // Compared as a float: a huge rate must not overflow the int it is cut to.
+    const float owed = std::floor(_emitCounter + 1e-3f);
+    const int room = _totalParticles - getParticleCount();
+    const int count = !(owed > 0) ? 0 : (owed >= float(room) ? std::max(0, room) : static_cast<int>(owed));
     for (int i = 0; i < count; ++i) addParticle();
     _emitCounter -= static_cast<float>(count);
     if (_emitCounter < 0) _emitCounter = 0;

@@ -34,6 +34,10 @@ class ParticleSystem : public Node {
   virtual bool initWithTotalParticles(int numberOfParticles);
 
   // --- Emission
+  // The most particles a system holds: each costs memory and work every frame, so a total
+  // from a data file cannot run the game out of either.
+  static constexpr int kMaxTotalParticles = 20000;
+  // Held to [0, kMaxTotalParticles], with a log line when it had to be.
   void setTotalParticles(int total);
   int getTotalParticles() const { return _totalParticles; }
   int getParticleCount() const { return static_cast<int>(_particles.size()); }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -51,6 +52,27 @@ TEST_F(ParticleSystemTest, EmitsAtItsRateUpToItsTotal) {
   advance(1);
   EXPECT_EQ(p->getParticleCount(), 25);
   EXPECT_TRUE(p->isFull());
+}
+
+TEST_F(ParticleSystemTest, AHugeTotalOrRateIsHeldToTheCeiling) {
+  // A total from a data file: the system stays within its ceiling, and a rate too big for
+  // an int fills it in one step.
+  for (int total : {ParticleSystem::kMaxTotalParticles + 1, 2000000000, INT_MAX}) {
+    SCOPED_TRACE(total);
+    ParticleSystemQuad* p = steadyEmitter(total);
+    EXPECT_EQ(p->getTotalParticles(), ParticleSystem::kMaxTotalParticles);
+    p->setEmissionRate(1e30f);
+    scene->addChild(p);
+    advance(1.0f / 60);
+    EXPECT_EQ(p->getParticleCount(), ParticleSystem::kMaxTotalParticles);
+    p->removeFromParent();
+  }
+  ParticleSystemQuad* none = steadyEmitter(INT_MIN);
+  EXPECT_EQ(none->getTotalParticles(), 0);
+  none->setEmissionRate(1e30f);
+  scene->addChild(none);
+  advance(1.0f / 60);
+  EXPECT_EQ(none->getParticleCount(), 0);
 }
 
 TEST_F(ParticleSystemTest, ParticlesDieAtTheEndOfTheirLife) {
