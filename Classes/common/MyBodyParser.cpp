@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsShape.h"
@@ -34,8 +35,7 @@ bool MyBodyParser::parse(unsigned char* buffer, long length) {
   if (buffer == nullptr || length <= 0) return false;
   std::string copy(reinterpret_cast<const char*>(buffer), static_cast<size_t>(length));
   rapidjson::Document parsed;
-  parsed.Parse(copy.data(), copy.size());
-  if (parsed.HasParseError()) return false;
+  if (!engine::parseJson(parsed, copy)) return false;
   _doc.Swap(parsed);
   return true;
 }

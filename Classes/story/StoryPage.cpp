@@ -4,13 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
 namespace {
-
-// Iterative, so a deeply nested file cannot run the stack out.
-constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag;
 
 int cutToInt(double v) {
   if (std::isnan(v)) return 0;
@@ -23,13 +21,11 @@ int cutToInt(double v) {
 
 std::unique_ptr<StoryPage> StoryPage::parse(const std::string& text) {
   rapidjson::Document check;
-  check.Parse<kParseFlags>(text.c_str(), text.size());
-  if (check.HasParseError() || !check.IsObject()) return nullptr;
+  if (!engine::parseJson(check, text) || !check.IsObject()) return nullptr;
   std::unique_ptr<StoryPage> page(new StoryPage());
   page->_buffer.assign(text.begin(), text.end());
   page->_buffer.push_back('\0');
-  page->_document.ParseInsitu<kParseFlags>(page->_buffer.data());
-  if (page->_document.HasParseError() || !page->_document.IsObject()) return nullptr;
+  if (!engine::parseJsonInPlace(page->_document, page->_buffer.data()) || !page->_document.IsObject()) return nullptr;
   return page;
 }
 
