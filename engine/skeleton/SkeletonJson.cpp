@@ -122,7 +122,6 @@ Color4F Reader::color(const Value& obj, const char* key, Color4F fallback) {
 bool Reader::readBones(const Value& root, SkeletonData& data) {
   const Value* bones = array(root, "bones");
   if (!bones) return ok() ? fail("no bones") : false;
-  data.bones.reserve(bones->Size());
   for (const Value& b : bones->GetArray()) {
     if (!b.IsObject()) return fail("a bone is not an object");
     BoneData bone;
@@ -152,7 +151,6 @@ bool Reader::readBones(const Value& root, SkeletonData& data) {
 bool Reader::readSlots(const Value& root, SkeletonData& data) {
   const Value* slots = array(root, "slots");
   if (!slots) return ok();
-  data.slots.reserve(slots->Size());
   for (const Value& s : slots->GetArray()) {
     if (!s.IsObject()) return fail("a slot is not an object");
     SlotData slot;
@@ -389,7 +387,6 @@ bool Reader::readAnimation(const std::string& name, const Value& anim, SkeletonD
 
   if (const Value* events = array(anim, "events")) {
     std::vector<EventKey> keys;
-    keys.reserve(events->Size());
     for (const Value& k : events->GetArray()) {
       if (!k.IsObject()) return fail("an event key is not an object");
       EventKey key;

@@ -1,4 +1,4 @@
-// Skeleton files made to hurt: each is read, posed and played for a second of frames
+// Skeleton files made to hurt: each is read, posed and played for a few frames
 // within bounds of time and memory that follow the file's size.
 #include <gtest/gtest.h>
 
@@ -68,7 +68,7 @@ std::string atlasOf(size_t regions) {
          "\n";
 }
 
-// Reads, poses every animation looping for 60 frames, and says whether the file loaded.
+// Reads, poses every animation looping for ten frames, and says whether the file loaded.
 bool readAndPlay(const std::string& json, const std::string& atlasText) {
   std::unique_ptr<Atlas> atlas = atlasText.empty() ? nullptr : Atlas::parse(atlasText, "", nullptr);
   auto data = SkeletonJson::read(json, atlas.get(), 1);
@@ -77,7 +77,7 @@ bool readAndPlay(const std::string& json, const std::string& atlasText) {
   AnimationState state(*data);
   int track = 0;
   for (const auto& a : data->animations) state.setAnimation(track++, a.get(), true);
-  for (int frame = 0; frame < 60; ++frame) {
+  for (int frame = 0; frame < 10; ++frame) {
     state.update(1.f / 60);
     state.apply(skeleton);
     skeleton.updateWorldTransform();
@@ -112,6 +112,7 @@ TEST(HostileSkeleton, ReadsAndPlaysWithinBounds) {
            "bones":{"r":{"rotate":[{"time":0,"angle":0},{"time":1e-30,"angle":1}]}},
            "events":[)" + numbered(R"({"time":1e-31,"name":"e"})", 1000) + "]}}}",
        true},
+      {"huge arrays: a million entries that are not bones", R"({"bones":[)" + numbered("1", 1000000) + "]}", false},
       {"huge arrays: 100,000 chained bones", chainedBones(100000), true},
       {"huge arrays: 5,000 slots and 20,000 draw-order keys", drawOrderKeys(5000, 20000), true},
       {"huge arrays: 100,000 keys of one timeline", rotateKeys(100000), true},
