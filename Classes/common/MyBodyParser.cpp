@@ -1,9 +1,12 @@
 #include "common/MyBodyParser.h"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsShape.h"
@@ -17,6 +20,9 @@ double coordinate(const rapidjson::Value& point, const char* axis) {
   auto it = point.FindMember(axis);
   return it != point.MemberEnd() && it->value.IsNumber() ? it->value.GetDouble() : 0.0;
 }
+
+// A point a float cannot hold would give the body a mass of NaN or infinity.
+bool fitsAFloat(double v) { return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max(); }
 }  // namespace
 
 MyBodyParser* MyBodyParser::getInstance() {
@@ -34,8 +40,7 @@ bool MyBodyParser::parse(unsigned char* buffer, long length) {
   if (buffer == nullptr || length <= 0) return false;
   std::string copy(reinterpret_cast<const char*>(buffer), static_cast<size_t>(length));
   rapidjson::Document parsed;
-  parsed.Parse(copy.data(), copy.size());
-  if (parsed.HasParseError()) return false;
+  if (!engine::parseJson(parsed, copy)) return false;
   _doc.Swap(parsed);
   return true;
 }
@@ -80,13 +85,18 @@ engine::PhysicsBody* MyBodyParser::bodyFormJson(const engine::Size& size, const 
   for (const rapidjson::Value& polygon : polygons->value.GetArray()) {
     if (!polygon.IsArray()) continue;
     points.clear();
+    bool inRange = true;
     // Reversed: the file winds clockwise, the engine wants counter-clockwise.
-    for (rapidjson::SizeType k = polygon.Size(); k-- > 0;) {
+    for (rapidjson::SizeType k = polygon.Size(); k-- > 0 && inRange;) {
       const rapidjson::Value& point = polygon[k];
-      double x = coordinate(point, "x");
-      double y = coordinate(point, "y");
-      points.emplace_back(static_cast<float>(x * w - anchor.x * w),
-                          static_cast<float>(y * w - anchor.y * h));
+      double x = coordinate(point, "x") * w - anchor.x * w;
+      double y = coordinate(point, "y") * w - anchor.y * h;
+      inRange = fitsAFloat(x) && fitsAFloat(y);
+      points.emplace_back(static_cast<float>(inRange ? x : 0), static_cast<float>(inRange ? y : 0));
+    }
+    if (!inRange) {
+      engine::log("body: %s has a point out of range; that polygon is left out", name.c_str());
+      continue;
     }
     engine::PhysicsShapePolygon* shape = engine::PhysicsShapePolygon::create(
         points.data(), static_cast<int>(points.size()), material, engine::Vec2::ZERO);

@@ -5,6 +5,7 @@
 
 #include <rapidjson/document.h>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -71,8 +72,7 @@ OpeningEndingInfo OpeningEndingInfo::read(const std::string& file, float visible
 OpeningEndingInfo OpeningEndingInfo::parse(const std::string& json, float visibleHeight) {
   OpeningEndingInfo info;
   rapidjson::Document document;
-  document.Parse(json.c_str(), json.size());
-  if (document.HasParseError() || !document.IsObject()) {
+  if (!engine::parseJson(document, json) || !document.IsObject()) {
     engine::log("OpeningEndingInfo: the texts file does not parse");
     return info;
   }

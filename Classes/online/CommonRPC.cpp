@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "common/Util.h"
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpRequest.h"
@@ -235,9 +236,7 @@ void CommonRPC::onHttpInitResultData(engine::HttpClient*, engine::HttpResponse* 
 
 bool CommonRPC::readInitData(const char* data, size_t size) {
   rapidjson::Document doc;
-  // Iterative, so that a deeply nested body cannot exhaust the stack.
-  doc.Parse<rapidjson::kParseIterativeFlag>(data, size);
-  if (doc.HasParseError()) {
+  if (!engine::parseJson(doc, data, size)) {
     engine::log("CommonRPC: start-up answer is not JSON");
     return false;
   }

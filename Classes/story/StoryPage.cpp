@@ -9,13 +9,14 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
 namespace {
 
-// Iterative, so a deeply nested file cannot run the stack out.
-constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag;
+// The engine's one way of reading JSON, here through our own handler.
+constexpr unsigned kParseFlags = engine::kJsonParseFlags;
 
 // Builds the document from the reader's events, keeping at most kMaxEntries items of any
 // array or members of any object and kMaxValues values in all; the rest is parsed (the

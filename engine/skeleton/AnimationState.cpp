@@ -1,6 +1,7 @@
 #include "engine/skeleton/AnimationState.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "engine/base/Log.h"
@@ -9,6 +10,14 @@
 #include "engine/skeleton/SkeletonData.h"
 
 namespace engine {
+
+namespace {
+
+// Above this many notices (passes times keys) a step reports only the pass it completes
+// last and the one it ends in: an animation lasting next to nothing cannot hold a frame.
+constexpr double kMaxNoticesPerStep = 10000;
+
+}  // namespace
 
 float TrackEntry::getAnimationEnd() const { return _animation ? _animation->getDuration() : 0; }
 
@@ -168,7 +177,15 @@ void AnimationState::queuePlayed(TrackEntry& e, float from, float to) {
   const auto& events = a.getEvents();
   const double end = a.getDuration();
   const bool fromStart = e._fresh;
-  auto due = [&](double at) { return (at > from || (fromStart && at == from)) && at <= to; };
+  // The keys are sorted by time, so the due ones of a pass are found by two searches.
+  auto queueDue = [&](double base) {
+    auto first = std::partition_point(events.begin(), events.end(), [&](const EventKey& k) {
+      const double at = base + k.time;
+      return at < from || (at == from && !fromStart);
+    });
+    auto last = std::partition_point(first, events.end(), [&](const EventKey& k) { return base + k.time <= to; });
+    for (auto k = first; k != last; ++k) queueEvent(e, k->time, *k);
+  };
 
   if (end <= 0) {
     // Nothing to divide by: a one-shot ends once, a loop once per step that moves it.
@@ -180,21 +197,30 @@ void AnimationState::queuePlayed(TrackEntry& e, float from, float to) {
     return;
   }
   if (!e._loop) {
-    for (const EventKey& k : events)
-      if (due(k.time)) queueEvent(e, k.time, k);
+    queueDue(0);
     if (from < end && to >= end) {
       _notices.emplace_back(NoticeType::Complete, e._trackIndex, &e, 1);
     }
     return;
   }
   // Pass by pass, so several passes crossed in one step report in order.
-  for (double pass = std::floor(from / end); pass * end <= to; pass += 1) {
+  double firstPass = std::floor(from / end);
+  const double lastPass = std::floor(to / end);
+  if ((lastPass - firstPass + 1) * (1 + static_cast<double>(events.size())) > kMaxNoticesPerStep)
+    firstPass = std::max(firstPass, lastPass - 1);
+  // Counted, since adding 1 to a pass number past 2^53 does not move it.
+  double span = lastPass - firstPass;
+  if (!(span >= 0)) span = 0;
+  const long passes = static_cast<long>(std::min(span, kMaxNoticesPerStep)) + 2;
+  for (long i = 0; i < passes; ++i) {
+    const double pass = firstPass + static_cast<double>(i);
     const double base = pass * end;
-    for (const EventKey& k : events)
-      if (due(base + k.time)) queueEvent(e, k.time, k);
+    if (base > to) break;
+    queueDue(base);
     const double passEnd = base + end;
     if (passEnd > from && passEnd <= to) {
-      _notices.emplace_back(NoticeType::Complete, e._trackIndex, &e, static_cast<int>(pass) + 1);
+      const int count = pass < INT_MAX - 1 ? static_cast<int>(pass) + 1 : INT_MAX;
+      _notices.emplace_back(NoticeType::Complete, e._trackIndex, &e, count);
     }
   }
 }

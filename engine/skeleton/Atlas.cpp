@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <unordered_set>
 
 #include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
@@ -155,6 +156,7 @@ std::unique_ptr<Atlas> Atlas::parse(const std::string& text, const std::string& 
     computeUVs(r);
   }
   if (loader) {
+    std::unordered_set<const AtlasPage*> sizedByPicture;
     for (auto& p : atlas->_pages) {
       std::string path = folder.empty() ? p->name : folder + p->name;
       p->texture = loader(path);
@@ -164,18 +166,22 @@ std::unique_ptr<Atlas> Atlas::parse(const std::string& text, const std::string& 
         // No "size" line: the picture itself gives the page size.
         p->width = p->texture->getPixelsWide();
         p->height = p->texture->getPixelsHigh();
-        for (AtlasRegion& r : regions)
-          if (r.page == p.get()) computeUVs(r);
+        sizedByPicture.insert(p.get());
       }
     }
+    // One pass over the regions, however many pages took their size from a picture.
+    if (!sizedByPicture.empty())
+      for (AtlasRegion& r : regions)
+        if (sizedByPicture.count(r.page)) computeUVs(r);
   }
+  atlas->_regionIndex.reserve(regions.size());
+  for (size_t i = 0; i < regions.size(); ++i) atlas->_regionIndex.emplace(regions[i].name, i);
   return atlas;
 }
 
 const AtlasRegion* Atlas::findRegion(const std::string& name) const {
-  for (const AtlasRegion& r : _regions)
-    if (r.name == name) return &r;
-  return nullptr;
+  auto it = _regionIndex.find(name);
+  return it == _regionIndex.end() ? nullptr : &_regions[it->second];
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -46,6 +47,7 @@ class Atlas {
   static std::unique_ptr<Atlas> parse(const std::string& text, const std::string& folder,
                                       const TextureLoader& loader);
 
+  // Of two regions with one name, the first.
   const AtlasRegion* findRegion(const std::string& name) const;
   const std::vector<std::unique_ptr<AtlasPage>>& getPages() const { return _pages; }
   const std::vector<AtlasRegion>& getRegions() const { return _regions; }
@@ -53,6 +55,7 @@ class Atlas {
  private:
   std::vector<std::unique_ptr<AtlasPage>> _pages;
   std::vector<AtlasRegion> _regions;
+  std::unordered_map<std::string, size_t> _regionIndex;
 };
 
 }  // namespace engine

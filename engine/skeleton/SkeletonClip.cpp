@@ -9,8 +9,8 @@ namespace engine {
 
 void CurveSet::resize(size_t frames) {
   _types.assign(frames, kLinear);
-  _sampleStart.assign(frames, -1);
-  _samples.clear();
+  _pointStart.assign(frames, -1);
+  _points.clear();
 }
 
 void CurveSet::setLinear(size_t frame) {
@@ -24,13 +24,8 @@ void CurveSet::setStepped(size_t frame) {
 void CurveSet::setBezier(size_t frame, float cx1, float cy1, float cx2, float cy2) {
   if (frame >= _types.size()) return;
   _types[frame] = kBezier;
-  _sampleStart[frame] = static_cast<int>(_samples.size());
-  for (int i = 1; i < kSegments; ++i) {
-    float t = static_cast<float>(i) / kSegments, u = 1 - t;
-    float a = 3 * u * u * t, b = 3 * u * t * t, c = t * t * t;
-    _samples.push_back(a * cx1 + b * cx2 + c);
-    _samples.push_back(a * cy1 + b * cy2 + c);
-  }
+  _pointStart[frame] = static_cast<int>(_points.size());
+  _points.insert(_points.end(), {cx1, cy1, cx2, cy2});
 }
 
 float CurveSet::getPercent(size_t frame, float percent) const {
@@ -44,10 +39,12 @@ float CurveSet::getPercent(size_t frame, float percent) const {
     default:
       break;
   }
-  const float* s = &_samples[static_cast<size_t>(_sampleStart[frame])];
+  const float* p = &_points[static_cast<size_t>(_pointStart[frame])];
   float prevX = 0, prevY = 0;
-  for (int i = 0; i < kSegments - 1; ++i) {
-    float x = s[2 * i], y = s[2 * i + 1];
+  for (int i = 1; i < kSegments; ++i) {
+    float t = static_cast<float>(i) / kSegments, u = 1 - t;
+    float a = 3 * u * u * t, b = 3 * u * t * t, c = t * t * t;
+    float x = a * p[0] + b * p[2] + c, y = a * p[1] + b * p[3] + c;
     if (x >= percent) {
       float span = x - prevX;
       return span > 0 ? prevY + (y - prevY) * (percent - prevX) / span : y;
@@ -57,6 +54,12 @@ float CurveSet::getPercent(size_t frame, float percent) const {
   }
   float span = 1 - prevX;
   return span > 0 ? prevY + (1 - prevY) * (percent - prevX) / span : 1;
+}
+
+void CurveTimeline::reserve(size_t frames) {
+  _times.reserve(frames);
+  _keys.reserve(frames * static_cast<size_t>(_values));
+  _curves.resize(frames);
 }
 
 void CurveTimeline::addKey(float time, const float* values) {
@@ -143,27 +146,43 @@ long heldKey(const std::vector<float>& times, float time) {
 
 }  // namespace
 
+void AttachmentTimeline::reserve(size_t frames) {
+  _times.reserve(frames);
+  _nameOfKey.reserve(frames);
+}
+
 void AttachmentTimeline::addKey(float time, bool hasName, const std::string& name) {
   _times.push_back(time);
-  _hasName.push_back(hasName);
-  _names.push_back(name);
+  if (!hasName) {
+    _nameOfKey.push_back(-1);
+    return;
+  }
+  auto found = _nameIndex.emplace(name, static_cast<int>(_names.size()));
+  if (found.second) _names.push_back(name);
+  _nameOfKey.push_back(found.first->second);
 }
 
 void AttachmentTimeline::apply(Skeleton& skeleton, float time) const {
   long k = heldKey(_times, time);
   if (k < 0) return;
   Slot& slot = *skeleton.getSlots()[_slot];
-  const std::string& name = _names[k];
-  if (!_hasName[k]) {
+  if (_nameOfKey[k] < 0) {
     slot.setAttachment(nullptr);
-  } else if (slot.getAttachmentName() != name) {
-    slot.setAttachment(skeleton.getAttachment(_slot, name));
+    return;
   }
+  const std::string& name = _names[static_cast<size_t>(_nameOfKey[k])];
+  if (slot.getAttachmentName() != name) slot.setAttachment(skeleton.getAttachment(_slot, name));
 }
 
-void DrawOrderTimeline::addKey(float time, std::vector<int> order) {
+void DrawOrderTimeline::reserve(size_t frames) {
+  _times.reserve(frames);
+  _firstMove.reserve(frames + 1);
+}
+
+void DrawOrderTimeline::addKey(float time, const std::vector<Move>& moves) {
   _times.push_back(time);
-  _orders.push_back(std::move(order));
+  _moves.insert(_moves.end(), moves.begin(), moves.end());
+  _firstMove.push_back(_moves.size());
 }
 
 void DrawOrderTimeline::apply(Skeleton& skeleton, float time) const {
@@ -171,12 +190,25 @@ void DrawOrderTimeline::apply(Skeleton& skeleton, float time) const {
   if (k < 0) return;
   std::vector<Slot*>& drawOrder = skeleton.getDrawOrder();
   auto& slots = skeleton.getSlots();
-  const std::vector<int>& order = _orders[k];
-  if (order.empty()) {
-    for (size_t i = 0; i < slots.size(); ++i) drawOrder[i] = slots[i].get();
-  } else {
-    for (size_t i = 0; i < order.size() && i < drawOrder.size(); ++i)
-      drawOrder[i] = slots[order[i]].get();
+  const size_t n = std::min(drawOrder.size(), slots.size());
+  const Move* move = _moves.data() + _firstMove[k];
+  const Move* end = _moves.data() + _firstMove[k + 1];
+  if (move == end) {
+    for (size_t i = 0; i < n; ++i) drawOrder[i] = slots[i].get();
+    return;
+  }
+  std::fill(drawOrder.begin(), drawOrder.begin() + static_cast<long>(n), nullptr);
+  for (const Move* m = move; m != end; ++m)
+    if (static_cast<size_t>(m->position) < n) drawOrder[m->position] = slots[m->slot].get();
+  // The slots not moved fill the places left, in their setup order.
+  size_t next = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (drawOrder[i]) continue;
+    while (move != end && static_cast<size_t>(move->slot) == next) {
+      ++move;
+      ++next;
+    }
+    if (next < n) drawOrder[i] = slots[next++].get();
   }
 }
 

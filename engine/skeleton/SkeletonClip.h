@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@ struct EventData;
 
 // How each key moves on to the next: straight, held, or along a cubic from (0,0) to
 // (1,1) with two control points, sampled into segments and read piecewise linearly.
+// Only the control points are kept: a file of many keys costs a few bytes a key.
 class CurveSet {
  public:
   static constexpr int kSegments = 10;
@@ -27,8 +29,8 @@ class CurveSet {
  private:
   enum : uint8_t { kLinear, kStepped, kBezier };
   std::vector<uint8_t> _types;
-  std::vector<int> _sampleStart;  // into _samples, for bezier keys
-  std::vector<float> _samples;    // (x, y) at the inner segment ends
+  std::vector<int> _pointStart;  // into _points, for bezier keys
+  std::vector<float> _points;    // cx1, cy1, cx2, cy2 of each bezier key
 };
 
 class Timeline {
@@ -43,6 +45,8 @@ class Timeline {
 class CurveTimeline : public Timeline {
  public:
   CurveTimeline(int target, int values) : _target(target), _values(values) {}
+  // Room for this many keys, and a linear curve after each.
+  void reserve(size_t frames);
   void addKey(float time, const float* values);
   CurveSet& curves() { return _curves; }
   size_t frameCount() const { return _times.size(); }
@@ -94,6 +98,7 @@ class ColorTimeline : public CurveTimeline {
 class AttachmentTimeline : public Timeline {
  public:
   explicit AttachmentTimeline(int slot) : _slot(slot) {}
+  void reserve(size_t frames);
   // hasName false: the slot shows nothing from this key on.
   void addKey(float time, bool hasName, const std::string& name);
   void apply(Skeleton& skeleton, float time) const override;
@@ -102,21 +107,31 @@ class AttachmentTimeline : public Timeline {
  private:
   int _slot;
   std::vector<float> _times;
+  std::vector<int> _nameOfKey;  // into _names; -1 for none
+  // Each name once, however many keys show it.
   std::vector<std::string> _names;
-  std::vector<bool> _hasName;
+  std::unordered_map<std::string, int> _nameIndex;
 };
 
-// Order in which slots draw; held from key to key.
+// Order in which slots draw; held from key to key. A key keeps only the slots it moves,
+// the others keep their setup order in the places left.
 class DrawOrderTimeline : public Timeline {
  public:
-  // order empty: the setup order. Otherwise, for each draw position, a slot index.
-  void addKey(float time, std::vector<int> order);
+  struct Move {
+    int slot;
+    int position;
+  };
+  void reserve(size_t frames);
+  // moves: ascending by slot, each to its own position below the slot count; none gives
+  // the setup order.
+  void addKey(float time, const std::vector<Move>& moves);
   void apply(Skeleton& skeleton, float time) const override;
   float getDuration() const override { return _times.empty() ? 0 : _times.back(); }
 
  private:
   std::vector<float> _times;
-  std::vector<std::vector<int>> _orders;
+  std::vector<size_t> _firstMove{0};  // key k's moves are [_firstMove[k], _firstMove[k + 1])
+  std::vector<Move> _moves;
 };
 
 // A user event placed on the animation's time line, with its values for that key.

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Types.h"
@@ -37,7 +38,9 @@ struct EventData {
   std::string stringValue;
 };
 
-// Everything one skeleton file describes; skeleton instances pose it.
+// Everything one skeleton file describes; skeleton instances pose it. Entries are added
+// through the add calls, which keep the index by name; of two with one name the first
+// is the one found.
 class SkeletonData {
  public:
   std::string hash;
@@ -49,11 +52,22 @@ class SkeletonData {
   std::vector<std::unique_ptr<EventData>> events;
   std::vector<std::unique_ptr<SkeletonClip>> animations;
 
+  // Each sets the entry's index to its place in the list.
+  void addBone(BoneData bone);
+  void addSlot(SlotData slot);
+  void addSkin(std::unique_ptr<Skin> skin);
+  void addEvent(std::unique_ptr<EventData> event);
+  void addAnimation(std::unique_ptr<SkeletonClip> animation);
+
   int findBoneIndex(const std::string& name) const;
   int findSlotIndex(const std::string& name) const;
   Skin* findSkin(const std::string& name) const;
   const EventData* findEvent(const std::string& name) const;
   const SkeletonClip* findAnimation(const std::string& name) const;
+
+ private:
+  using Index = std::unordered_map<std::string, size_t>;
+  Index _boneIndex, _slotIndex, _skinIndex, _eventIndex, _animationIndex;
 };
 
 }  // namespace engine

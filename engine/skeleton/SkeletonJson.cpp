@@ -1,11 +1,13 @@
 #include "engine/skeleton/SkeletonJson.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <vector>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/skeleton/Atlas.h"
 
@@ -126,7 +128,6 @@ bool Reader::readBones(const Value& root, SkeletonData& data) {
     bone.name = text(b, "name");
     if (bone.name.empty()) return fail("a bone has no name");
     if (data.findBoneIndex(bone.name) >= 0) return fail("bone " + bone.name + " twice");
-    bone.index = static_cast<int>(data.bones.size());
     std::string parent = text(b, "parent");
     if (!parent.empty()) {
       bone.parentIndex = data.findBoneIndex(parent);
@@ -141,7 +142,7 @@ bool Reader::readBones(const Value& root, SkeletonData& data) {
     bone.shearX = number(b, "shearX", 0);
     bone.shearY = number(b, "shearY", 0);
     if (!ok()) return false;
-    data.bones.push_back(std::move(bone));
+    data.addBone(std::move(bone));
   }
   if (data.bones.empty()) return fail("no bones");
   return true;
@@ -156,7 +157,6 @@ bool Reader::readSlots(const Value& root, SkeletonData& data) {
     slot.name = text(s, "name");
     if (slot.name.empty()) return fail("a slot has no name");
     if (data.findSlotIndex(slot.name) >= 0) return fail("slot " + slot.name + " twice");
-    slot.index = static_cast<int>(data.slots.size());
     std::string bone = text(s, "bone");
     slot.boneIndex = data.findBoneIndex(bone);
     if (slot.boneIndex < 0) return fail("slot " + slot.name + " on an unknown bone");
@@ -164,7 +164,7 @@ bool Reader::readSlots(const Value& root, SkeletonData& data) {
     slot.attachmentName = text(s, "attachment");
     slot.blend = text(s, "blend") == "additive" ? SlotBlend::Additive : SlotBlend::Normal;
     if (!ok()) return false;
-    data.slots.push_back(std::move(slot));
+    data.addSlot(std::move(slot));
   }
   return true;
 }
@@ -206,7 +206,7 @@ bool Reader::readSkin(const std::string& name, const Value& slots, SkeletonData&
     }
   }
   if (name == "default") data.defaultSkin = skin.get();
-  data.skins.push_back(std::move(skin));
+  data.addSkin(std::move(skin));
   return true;
 }
 
@@ -249,7 +249,7 @@ bool Reader::readEvents(const Value& root, SkeletonData& data) {
     ev->floatValue = number(e->value, "float", 0);
     ev->stringValue = text(e->value, "string");
     if (!ok()) return false;
-    data.events.push_back(std::move(ev));
+    data.addEvent(std::move(ev));
   }
   return true;
 }
@@ -288,7 +288,7 @@ template <typename T>
 bool Reader::readCurveTimeline(const Value& keys, T& timeline, const char* const* names, int count,
                                float fallback, float scale) {
   if (!keys.IsArray()) return fail("a timeline is not an array");
-  timeline.curves().resize(keys.Size());
+  timeline.reserve(keys.Size());
   float last = 0;  // negative times count as out of order
   for (const Value& k : keys.GetArray()) {
     if (!k.IsObject()) return fail("a key is not an object");
@@ -348,6 +348,7 @@ bool Reader::readAnimation(const std::string& name, const Value& anim, SkeletonD
       if (!s->value.IsObject()) return fail("animation " + name + " slot " + slotName + " is not an object");
       if (const Value* keys = array(s->value, "attachment")) {
         auto tl = std::make_unique<AttachmentTimeline>(slot);
+        tl->reserve(keys->Size());
         float last = 0;  // negative times count as out of order
         for (const Value& k : keys->GetArray()) {
           if (!k.IsObject()) return fail("a key is not an object");
@@ -364,7 +365,7 @@ bool Reader::readAnimation(const std::string& name, const Value& anim, SkeletonD
       if (!ok()) return false;
       if (const Value* keys = array(s->value, "color")) {
         auto tl = std::make_unique<ColorTimeline>(slot);
-        tl->curves().resize(keys->Size());
+        tl->reserve(keys->Size());
         float last = 0;  // negative times count as out of order
         for (const Value& k : keys->GetArray()) {
           if (!k.IsObject()) return fail("a key is not an object");
@@ -385,6 +386,7 @@ bool Reader::readAnimation(const std::string& name, const Value& anim, SkeletonD
   if (!ok()) return false;
 
   if (const Value* events = array(anim, "events")) {
+    std::vector<EventKey> keys;
     for (const Value& k : events->GetArray()) {
       if (!k.IsObject()) return fail("an event key is not an object");
       EventKey key;
@@ -396,8 +398,11 @@ bool Reader::readAnimation(const std::string& name, const Value& anim, SkeletonD
       key.floatValue = number(k, "float", key.data->floatValue);
       key.stringValue = text(k, "string", key.data->stringValue);
       if (!ok()) return false;
-      animation->addEvent(std::move(key));
+      keys.push_back(std::move(key));
     }
+    // Sorted first, so that each lands at the end: keys out of order cost no shifting.
+    std::stable_sort(keys.begin(), keys.end(), [](const EventKey& a, const EventKey& b) { return a.time < b.time; });
+    for (EventKey& key : keys) animation->addEvent(std::move(key));
   }
   if (!ok()) return false;
 
@@ -405,7 +410,10 @@ bool Reader::readAnimation(const std::string& name, const Value& anim, SkeletonD
   if (!order && ok()) order = array(anim, "draworder");
   if (order) {
     auto tl = std::make_unique<DrawOrderTimeline>();
-    const size_t n = data.slots.size();
+    tl->reserve(order->Size());
+    const long n = static_cast<long>(data.slots.size());
+    std::vector<bool> taken(static_cast<size_t>(n));  // places of the key being read
+    std::vector<DrawOrderTimeline::Move> moves;
     float last = 0;  // negative times count as out of order
     for (const Value& k : order->GetArray()) {
       if (!k.IsObject()) return fail("a draw order key is not an object");
@@ -414,37 +422,28 @@ bool Reader::readAnimation(const std::string& name, const Value& anim, SkeletonD
       if (!ok()) return false;
       if (time < last) return fail("keys out of time order");
       last = time;
-      std::vector<int> drawOrder;
+      moves.clear();
       if (offsets) {
         // Listed slots move by their offset; the others keep their order in the gaps.
-        drawOrder.assign(n, -1);
-        std::vector<int> unchanged;
-        size_t original = 0;
         for (const Value& o : offsets->GetArray()) {
           if (!o.IsObject()) return fail("a draw order offset is not an object");
           int slot = data.findSlotIndex(text(o, "slot"));
           int offset = integer(o, "offset", 0);
           if (!ok()) return false;
-          if (slot < 0 || static_cast<size_t>(slot) < original) return fail("a draw order names a bad slot");
-          while (original != static_cast<size_t>(slot)) unchanged.push_back(static_cast<int>(original++));
-          long to = static_cast<long>(original) + offset;
-          if (to < 0 || to >= static_cast<long>(n) || drawOrder[to] != -1) return fail("a draw order offset is out of range");
-          drawOrder[to] = static_cast<int>(original++);
+          if (slot < 0 || (!moves.empty() && slot <= moves.back().slot)) return fail("a draw order names a bad slot");
+          long to = static_cast<long>(slot) + offset;
+          if (to < 0 || to >= n || taken[to]) return fail("a draw order offset is out of range");
+          taken[to] = true;
+          moves.push_back({slot, static_cast<int>(to)});
         }
-        while (original < n) unchanged.push_back(static_cast<int>(original++));
-        for (size_t i = n; i-- > 0;) {
-          if (drawOrder[i] != -1) continue;
-          if (unchanged.empty()) return fail("a draw order does not fit the slots");
-          drawOrder[i] = unchanged.back();
-          unchanged.pop_back();
-        }
+        for (const DrawOrderTimeline::Move& m : moves) taken[m.position] = false;
       }
-      tl->addKey(time, std::move(drawOrder));
+      tl->addKey(time, moves);
     }
     animation->addTimeline(std::move(tl));
   }
   if (!ok()) return false;
-  data.animations.push_back(std::move(animation));
+  data.addAnimation(std::move(animation));
   return true;
 }
 
@@ -480,9 +479,8 @@ std::unique_ptr<SkeletonData> Reader::read(const Value& root) {
 
 std::unique_ptr<SkeletonData> SkeletonJson::read(const std::string& json, const Atlas* atlas, float scale) {
   rapidjson::Document doc;
-  doc.Parse(json.data(), json.size());
-  if (doc.HasParseError()) {
-    log("skeleton: bad JSON at %zu: %s", doc.GetErrorOffset(), rapidjson::GetParseError_En(doc.GetParseError()));
+  if (!parseJson(doc, json)) {
+    log("skeleton: bad JSON %s", jsonError(doc).c_str());
     return nullptr;
   }
   Reader reader(atlas, scale);

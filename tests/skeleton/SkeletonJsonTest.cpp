@@ -212,6 +212,33 @@ TEST(SkeletonJson, AttachmentAndDrawOrderKeysHold) {
   EXPECT_EQ(skeleton.findSlot("face")->getAttachmentName(), "face");
 }
 
+TEST(SkeletonJson, DrawOrderKeysMoveTheListedSlotsAndFillTheGapsInOrder) {
+  auto data = SkeletonJson::read(R"({
+    "bones": [{"name": "root"}],
+    "slots": [{"name": "a", "bone": "root"}, {"name": "b", "bone": "root"}, {"name": "c", "bone": "root"},
+              {"name": "d", "bone": "root"}, {"name": "e", "bone": "root"}],
+    "animations": {"o": {"drawOrder": [
+      {"time": 1, "offsets": [{"slot": "b", "offset": 2}, {"slot": "d", "offset": -3}]},
+      {"time": 2, "offsets": [{"slot": "a", "offset": 4}, {"slot": "e", "offset": -1}]},
+      {"time": 3, "offsets": []},
+      {"time": 4}
+    ]}}
+  })", nullptr);
+  ASSERT_TRUE(data);
+  const struct {
+    float time;
+    const char* order;
+  } cases[] = {{0.5f, "a b c d e"}, {1, "d a c b e"}, {2, "b c d e a"}, {3, "a b c d e"}, {2.5f, "b c d e a"}, {4, "a b c d e"}};
+  Skeleton skeleton(*data);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.time);
+    data->findAnimation("o")->apply(skeleton, c.time);
+    std::string order;
+    for (Slot* s : skeleton.getDrawOrder()) order += (order.empty() ? "" : " ") + s->getName();
+    EXPECT_EQ(order, c.order);
+  }
+}
+
 TEST(SkeletonJson, BrokenFilesGiveNothingAndALogLine) {
   struct Case {
     const char* what;
