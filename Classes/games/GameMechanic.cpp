@@ -105,6 +105,29 @@ const engine::Rect kOilArea(600, 70, 320, 440);
 
 constexpr float kDegrees = 57.29578f;
 
+// A water drop in flight: where it is and the way it heads (its rotation).
+struct Drop {
+  Vec2 at;
+  float rotation;
+};
+
+// One frame of a drop's flight: 11 points left along its heading, falling a little more
+// each frame.
+Drop flown(const Drop& drop) {
+  const Vec2& p = drop.at;
+  const Vec2 next(p.x - 11, p.y + 11 * std::tan((drop.rotation - 90) * 0.0174533f) - 0.2f);
+  return {next, -kDegrees * std::atan2(p.y - next.y, p.x - next.x) + 90};
+}
+
+// A drop that leaves through the left or bottom edge is gone.
+bool dropGone(const Vec2& at) { return at.x <= 0 || at.y <= 0; }
+
+// Aimed about 63 degrees or more from the horizontal, the hose does not spray.
+bool hoseSprays(float aim) { return aim * aim < 4000; }
+
+// Far more frames than any drop flies across the window, in case a place is not a number.
+constexpr int kLongestFlight = 1000;
+
 std::string numbered(const char* pattern, int n) { return engine::format(pattern, n); }
 
 }  // namespace
@@ -843,9 +866,40 @@ void GameMechanic::makeWashing() {
   const float hoseWidth = hose->getContentSize().width;
   hose->setAnchorPoint(Vec2(hoseWidth > 0 ? 102 / hoseWidth : 0.5f, 0.5f));
   hose->setRotation(-26);
+  traceWaterReach(hose);
   addFrame("5_3_1.png", 466, 343, kShineTag)->setOpacity(0);
   mode = 1;
   isSpraying = false;
+}
+
+// The sponge may lay a foam only where the water can rinse it: on the path of the middle
+// of the spray (a drop from the nozzle's centre, not tilted), flown by the drops' own
+// motion from every aim the hose sprays at, half a degree apart. Wherever that path
+// passes, the spray held at that aim lands on a foam often enough to rinse it in seconds;
+// a strip along the car's right side, where the water never comes, takes no foam.
+void GameMechanic::traceWaterReach(engine::Node* hose) {
+  waterReach.clear();
+  const float rotation = hose->getRotation();
+  for (int half = -180; half <= 180; ++half) {
+    const float aim = 0.5f * static_cast<float>(half);
+    if (!hoseSprays(aim)) continue;
+    hose->setRotation(aim);
+    Drop drop{nozzlePoint(hose, 0), aim + 90};
+    for (int frame = 0; frame < kLongestFlight && !dropGone(drop.at); ++frame) {
+      drop = flown(drop);
+      waterReach.push_back(drop.at);
+    }
+  }
+  hose->setRotation(rotation);
+}
+
+bool GameMechanic::waterReaches(const engine::Rect& box) const {
+  return std::any_of(waterReach.begin(), waterReach.end(), [&](const Vec2& at) { return box.containsPoint(at); });
+}
+
+// Where a drop leaves the hose: its left end, `offset` across it.
+Vec2 GameMechanic::nozzlePoint(engine::Node* hose, float offset) const {
+  return hose->convertToWorldSpace(Vec2(0, hose->getContentSize().height / 2 + offset));
 }
 
 void GameMechanic::carPlays(const char* animation) {
@@ -899,6 +953,8 @@ void GameMechanic::foamStroke() {
   auto* foam = engine::Sprite::createWithSpriteFrameName(numbered("5_2_%d.png", GameRandom::draw(3) + 2));
   foam->setPosition(touchPoint);
   foam->setScale(0.7f);
+  // Out of the water's reach the stroke lays nothing and does not count.
+  if (!waterReaches(foam->getBoundingBox())) return;
   back->addChild(foam, 0, kFoamFresh);
   targets.emplace_back(foam);
 
@@ -953,8 +1009,7 @@ void GameMechanic::playHose(int phase) {
   }
   const Vec2& at = hose->getPosition();
   nozzleAngle = -kDegrees * std::atan2(at.y - touchPoint.y, at.x - touchPoint.x);
-  // Aimed more than about 63 degrees from the horizontal, the hose does not spray.
-  const bool outOfReach = nozzleAngle * nozzleAngle >= 4000;
+  const bool outOfReach = !hoseSprays(nozzleAngle);
 
   if (phase == 0) {
     if (!surpriseDone) {
@@ -991,7 +1046,7 @@ void GameMechanic::sprayDrop() {
   auto* drop = engine::Sprite::createWithSpriteFrameName("5_3_3.png");
   drop->setAnchorPoint(Vec2(0.5f, 0.5f));
   drop->setScale(0.8f);
-  drop->setPosition(hose->convertToWorldSpace(Vec2(0, hose->getContentSize().height / 2 + o)));
+  drop->setPosition(nozzlePoint(hose, o));
   drop->setRotation(nozzleAngle + 90 + static_cast<float>(GameRandom::draw(9)) - 4);
   back->addChild(drop, 1);
   movables.emplace_back(drop);
@@ -1002,14 +1057,12 @@ void GameMechanic::moveDrops(float) {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < movables.size(); ++i) {
     engine::RefPtr<engine::Sprite> drop = movables[i];
-    const Vec2 p = drop->getPosition();
-    // Along its heading, 11 points left a frame, falling a little more each frame.
-    const Vec2 next(p.x - 11, p.y + 11 * std::tan((drop->getRotation() - 90) * 0.0174533f) - 0.2f);
-    drop->setPosition(next);
-    drop->setRotation(-kDegrees * std::atan2(p.y - next.y, p.x - next.x) + 90);
+    const Drop next = flown({drop->getPosition(), drop->getRotation()});
+    drop->setPosition(next.at);
+    drop->setRotation(next.rotation);
     mechanicCallBack(drop.get(), 54, 0);
     if (!dropsActive) return;  // the rinse is over and the drops are gone
-    if (next.x <= 0 || next.y <= 0) {
+    if (dropGone(next.at)) {
       drop->removeFromParent();
     } else {
       movables[kept++] = drop;

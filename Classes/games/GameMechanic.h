@@ -115,6 +115,9 @@ class GameMechanic : public GameScene {
   void playSound(const char* name);
   void carPlays(const char* animation);
   void startSpraying();
+  engine::Vec2 nozzlePoint(engine::Node* hose, float offset) const;
+  void traceWaterReach(engine::Node* hose);
+  bool waterReaches(const engine::Rect& box) const;
   void clearTargets() { targets.clear(); }
   void clearMovables() { movables.clear(); }
 
@@ -137,4 +140,6 @@ class GameMechanic : public GameScene {
   int pickedTyre = 0;
   engine::RefPtr<engine::Sprite> draggedTyre;
   engine::RefPtr<engine::SkeletonAnimation> stepSkeleton;
+  // Every place the middle of the spray passes, over every aim (step 5).
+  std::vector<engine::Vec2> waterReach;
 };

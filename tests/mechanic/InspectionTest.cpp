@@ -68,8 +68,20 @@ TEST_F(InspectionTest, TheArrivalShowsTheMarksOneAfterAnotherAndPaysTheFirstCard
     EXPECT_EQ(marks[k]->getOpacity(), 255) << "mark " << k + 4;
   }
   EXPECT_TRUE(played("snd_exam2.mp3"));
-  // Releasing or pressing again changes nothing now.
-  tap(kButtonX, kButtonY);
+  // Pressing again and releasing changes nothing now.
+  engine::Node* button = part(0);
+  engine::Node* hint = button->getChildByTag(0);
+  const engine::Vec2 headAt = part(kHeadTag)->getPosition(), beamAt = part(kBeamTag)->getPosition();
+  const int presses = timesPlayed("game2_8_en/snd_button.mp3");
+  touchDown(kButtonX, kButtonY);
+  advance(0.3f);
+  EXPECT_EQ(timesPlayed("game2_8_en/snd_button.mp3"), presses);
+  EXPECT_FLOAT_EQ(button->getPositionY(), kButtonY) << "the button does not go down";
+  touchUp(kButtonX, kButtonY);
+  advance(0.2f);
+  EXPECT_EQ(part(kHeadTag)->getPosition(), headAt) << "no bounce";
+  EXPECT_EQ(part(kBeamTag)->getPosition(), beamAt);
+  EXPECT_FALSE(hint->isVisible());
   ASSERT_TRUE(waitFor([&] { return slotRowItem(0) != nullptr; }, 3));
   EXPECT_TRUE(shows(slotRowItem(0), "1.png"));
   EXPECT_TRUE(played("card_0.mp3"));

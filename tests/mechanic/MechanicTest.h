@@ -4,6 +4,7 @@
 // the tyres, circle the wheels, foam the car and rinse it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -155,29 +156,81 @@ class MechanicTest : public engine_test::JobTest {
     touchUp(900, 200);
     rest();
   }
-  // Where to aim so the falling water meets a point: above it by the drop's fall on its
-  // way there (0.2 a frame more each frame, 11 points left a frame from the hose's end).
-  static engine::Vec2 aimFor(const engine::Vec2& at) {
-    const float frames = std::max(0.0f, (kHoseX - 90 - at.x) / 11);
-    return {at.x, at.y + 0.1f * frames * (frames + 1)};
+  // --- The hose, aimed as a child aims it: the finger turns the hose toward itself.
+  // The finger `degrees` above the horizontal (below when negative), left of the hose.
+  static engine::Vec2 aimedAt(float degrees) {
+    const float rad = degrees * 0.01745329f;
+    return {kHoseX - 100 * std::cos(rad), kHoseY + 100 * std::sin(rad)};
   }
-  // Aims at each foam in turn until it is rinsed, at most `perFoam` seconds each.
-  void rinseTheCar(float perFoam = 3) {
-    for (const engine::Vec2& foam : foamPlaces()) {
-      engine::Sprite* target = foamAt(foam);
-      if (!target || target->getTag() <= 1149) continue;
-      const engine::Vec2 aim = aimFor(foam);
-      touchDown(aim.x, aim.y);
-      waitFor([&] { return target->getTag() <= 1149; }, perFoam);
-      touchUp(aim.x, aim.y);
-      rest();
+  std::vector<engine::Sprite*> drops() const {
+    std::vector<engine::Sprite*> found;
+    for (auto* s : findAll<engine::Sprite>())
+      if (shows(s, "5_3_3.png")) found.push_back(s);
+    return found;
+  }
+  static bool rinsed(const engine::Sprite* foam) { return foam->getTag() <= 1149; }
+  // Aims the hose at a foam as a child does: points it at the foam, watches where the
+  // water crosses the foam's column, turns it down when the water passes above, up when it
+  // passes below or does not get there, and holds it where the water lands on the foam
+  // while the foam is being hit. A foam beside the nozzle, which the water meets before it
+  // has a height to judge, is found by turning the hose slowly through its range. False
+  // when the foam is still there after `limit` seconds.
+  bool rinse(engine::Sprite* foam, float limit = 30) {
+    const engine::Rect box = foam->getBoundingBox();
+    const float x = box.getMidX();
+    const double until = elapsed() + limit;
+    auto left = [&] { return static_cast<float>(until - elapsed()); };
+    // Frames for the water aimed before to have passed the foam.
+    const int flight = static_cast<int>((kHoseX - box.getMinX()) / 11) + 2;
+    auto aimTo = [&](float degrees) { touchMove(aimedAt(degrees).x, aimedAt(degrees).y); };
+    // While the foam is being hit, until it is gone.
+    auto holdWhileHit = [&] {
+      for (int tag = foam->getTag(); !rinsed(foam) && left() > 0; tag = foam->getTag()) {
+        waitFor([&] { return rinsed(foam); }, std::min(0.5f, left()));
+        if (foam->getTag() == tag) return;
+      }
+    };
+
+    float low = -89, high = 60;
+    float aim = std::clamp(std::atan2(box.getMidY() - kHoseY, kHoseX - x) * 57.29578f, low, high);
+    touchDown(aimedAt(aim).x, aimedAt(aim).y);
+    while (!rinsed(foam) && left() > 0 && high - low > 0.05f) {
+      for (int i = 0; i < flight; ++i) tick();
+      float sum = 0;
+      int crossing = 0;
+      for (int i = 0; i < 20; ++i) {
+        tick();
+        // The water flies 11 points left a frame, so each drop is seen once.
+        for (engine::Sprite* d : drops())
+          if (std::fabs(d->getPositionX() - x) <= 5.5f) {
+            sum += d->getPositionY();
+            ++crossing;
+          }
+      }
+      const float y = crossing ? sum / crossing : 0;
+      if (crossing && y >= box.getMinY() && y <= box.getMaxY()) {
+        holdWhileHit();
+        break;
+      }
+      (crossing && y > box.getMaxY() ? high : low) = aim;
+      aim = (low + high) / 2;
+      aimTo(aim);
     }
+    for (aim = -64; !rinsed(foam) && left() > 0 && aim < 64; ++aim) {
+      aimTo(aim);
+      const int tag = foam->getTag();
+      for (int i = 0; i < flight + 4; ++i) tick();
+      if (foam->getTag() < tag) holdWhileHit();
+    }
+    touchUp(aimedAt(aim).x, aimedAt(aim).y);
+    rest();
+    return rinsed(foam);
   }
-  engine::Sprite* foamAt(const engine::Vec2& at) const {
-    if (!game()) return nullptr;
-    for (const auto& foam : game()->targetList())
-      if (foam->getPosition() == at) return foam.get();
-    return nullptr;
+  // Every foam on the car rinsed in turn.
+  void rinseTheCar() {
+    const std::vector<engine::RefPtr<engine::Sprite>> foams = game()->targetList();
+    for (const auto& foam : foams)
+      EXPECT_TRUE(rinsed(foam.get()) || rinse(foam.get())) << foam->getPositionX() << ", " << foam->getPositionY();
   }
   int foamsLeft() const {
     int n = 0;

@@ -14,38 +14,46 @@ class OilTest : public MechanicTest {
   float gauge() const { return part(0)->getScaleX(); }
   std::string canPlays(int track) const { return playing(can, track); }
 
-  engine::SkeletonAnimation* can = nullptr;
-};
-
-TEST_F(OilTest, TheCansAnimationsFollowItsTag) {
-  struct Case {
+  // The can's tag (the animation it is at) and the animation on one of its tracks.
+  struct CanShows {
     int tag;
-    int code;
-    int tagAfter;
     int track;
     const char* animation;
     bool loops;
   };
+  bool canShows(const CanShows& s) const {
+    engine::TrackEntry* entry = can->getCurrent(s.track);
+    return can->getTag() == s.tag && canPlays(s.track) == s.animation && entry && entry->getLoop() == s.loops;
+  }
+  std::string now() const {
+    return "tag " + std::to_string(can->getTag()) + ", tracks 0 \"" + canPlays(0) + "\", 31 \"" + canPlays(31) +
+           "\", 32 \"" + canPlays(32) + "\"";
+  }
+
+  engine::SkeletonAnimation* can = nullptr;
+};
+
+TEST_F(OilTest, TheCanTiltsPoursAndComesBackAsTheFingerHoldsAndLifts) {
+  struct Case {
+    const char* what;
+    float hold;                   // seconds the finger stays on the can
+    CanShows held;                // as it lifts
+    std::vector<CanShows> after;  // one after another once it has lifted
+  };
+  // The tilts "2" and "3" take 0.5 s each; then the pouring loop "4".
   const Case cases[] = {
-      // A tilt finished: "2" leads to "3", "3" to the pouring loop.
-      {2, 31, 3, 31, "3", false},
-      {3, 31, 4, 0, "4", true},
-      // Pouring stops.
-      {1, 32, 1, 0, "1", true},
-      {2, 32, 6, 32, "6", false},
-      {3, 32, 6, 32, "6", false},
-      {4, 32, 5, 32, "5", false},
-      {5, 32, 6, 32, "6", false},
-      {6, 32, 1, 0, "1", true},
+      {"lifted in the first tilt", 0.2f, {2, 31, "2", false}, {{6, 32, "6", false}, {1, 0, "1", true}}},
+      {"lifted in the second tilt", 0.7f, {3, 31, "3", false}, {{6, 32, "6", false}, {1, 0, "1", true}}},
+      {"lifted while pouring", 1.3f, {4, 0, "4", true}, {{5, 32, "5", false}, {6, 32, "6", false}, {1, 0, "1", true}}},
   };
   for (const Case& c : cases) {
-    can->clearTracks();
-    can->setTag(c.tag);
-    game()->mechanicCallBack(nullptr, c.code, 0);
-    EXPECT_EQ(can->getTag(), c.tagAfter) << "tag " << c.tag << ", code " << c.code;
-    EXPECT_EQ(canPlays(c.track), c.animation) << "tag " << c.tag << ", code " << c.code;
-    engine::TrackEntry* entry = can->getCurrent(c.track);
-    EXPECT_TRUE(entry && entry->getLoop() == c.loops) << "tag " << c.tag << ", code " << c.code;
+    touchDown(kCanX, kCanY);
+    advance(c.hold);
+    EXPECT_TRUE(canShows(c.held)) << c.what << ": " << now();
+    touchUp(kCanX, kCanY);
+    for (const CanShows& next : c.after)
+      EXPECT_TRUE(waitFor([&] { return canShows(next); }, 1)) << c.what << ", then " << next.animation << ": " << now();
+    rest();
   }
 }
 

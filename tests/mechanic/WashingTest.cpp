@@ -27,11 +27,17 @@ class WashingTest : public MechanicTest {
     game()->mechanicCallBack(drop, 54, 0);
     drop->removeFromParent();
   }
-  std::vector<engine::Sprite*> drops() const {
-    std::vector<engine::Sprite*> found;
-    for (auto* s : findAll<engine::Sprite>())
-      if (shows(s, "5_3_3.png")) found.push_back(s);
-    return found;
+  // Where the sponge's strokes count: the dirt's picture less a margin.
+  engine::Rect innerRect() const {
+    const engine::Rect dirtBox = dirt()->getBoundingBox();
+    return {dirtBox.getMinX() + 20, dirtBox.getMinY() + 20, dirtBox.size.width - 45, dirtBox.size.height - 45};
+  }
+  // A stroke of the sponge to a place; true when it laid a foam.
+  bool strokeTo(const engine::Vec2& at) {
+    const int before = foams();
+    touchMove(at.x, at.y);
+    tick();
+    return foams() > before;
   }
 
   engine::SkeletonAnimation* car = nullptr;
@@ -89,13 +95,12 @@ TEST_F(WashingTest, TheHoseSpraysOnlyWhenAimedLowEnoughAndSurprisesOnce) {
   advance(0.3f);
   EXPECT_TRUE(drops().empty());
   EXPECT_FLOAT_EQ(hose()->getRotation(), -26) << "it does not turn that far";
-  // About 63 degrees is the limit.
-  const float limit = std::sqrt(4000.0f) * 0.01745329f;
-  touchMove(kHoseX - 100, kHoseY - 100 * std::tan(limit) + 2);
+  // About 63 degrees from the horizontal is the limit.
+  touchMove(aimedAt(-62).x, aimedAt(-62).y);
   advance(0.3f);
   EXPECT_GT(drops().size(), 5u) << "a drop every 0.03 s";
   EXPECT_EQ(playing(car, 0), "1") << "sprayed again on a move, the car does not turn";
-  touchMove(kHoseX - 100, kHoseY - 100 * std::tan(limit) - 2);
+  touchMove(aimedAt(-64.5f).x, aimedAt(-64.5f).y);
   // New drops start within 80 points left of the hose's pivot and fly 11 a frame.
   advance(0.15f);
   for (engine::Sprite* d : drops()) EXPECT_LT(d->getPositionX(), kHoseX - 80) << "a new drop: the spray goes on";
@@ -107,7 +112,9 @@ TEST_F(WashingTest, TheHoseSpraysOnlyWhenAimedLowEnoughAndSurprisesOnce) {
   touchDown(500, 450);
   EXPECT_EQ(timesPlayed("game2_8_en/snd_surprise.mp3"), 1) << "only the first time";
   EXPECT_EQ(playing(car, 0), "3") << "under the hose";
-  EXPECT_NEAR(hose()->getRotation(), -57.29578f * std::atan2(kHoseY - 450, kHoseX - 500), 0.01f);
+  // Its nozzle points at the finger.
+  const engine::Vec2 nozzle = hose()->convertToWorldSpace(engine::Vec2(0, hose()->getContentSize().height / 2));
+  EXPECT_NEAR(std::atan2(nozzle.y - kHoseY, nozzle.x - kHoseX), std::atan2(450 - kHoseY, 500 - kHoseX), 0.005);
   // Drops fly 11 points left a frame; the ones past the left edge are gone.
   advance(0.5f);
   // (Those still well inside the window, so none of them goes in the frame.)
@@ -122,6 +129,13 @@ TEST_F(WashingTest, TheHoseSpraysOnlyWhenAimedLowEnoughAndSurprisesOnce) {
   EXPECT_LT(drops().size(), 150u);
   touchUp(500, 450);
   EXPECT_EQ(playing(car, 0), "1");
+  rest();
+
+  // Aimed at a foam, the water rinses it away.
+  engine::Sprite* foam = game()->targetList()[0].get();
+  ASSERT_FALSE(rinsed(foam));
+  EXPECT_TRUE(rinse(foam, 10));
+  EXPECT_EQ(foam->getOpacity(), 0);
 
   // The drops still in the air stand still while the pause panel is open.
   ASSERT_FALSE(drops().empty());
@@ -134,6 +148,89 @@ TEST_F(WashingTest, TheHoseSpraysOnlyWhenAimedLowEnoughAndSurprisesOnce) {
   tap(kPanelCancelX, kPanelButtonY);
   tick();
   EXPECT_NE(flying->getPosition(), heldAt);
+}
+
+// The strip along the car's right side, where the water never comes, by the bottom and
+// at mid-height.
+TEST_F(WashingTest, AStrokeWhereTheWaterCannotReachLaysNothingAndDoesNotCount) {
+  const std::vector<engine::Vec2> places = foamPlaces();
+  touchDown(900, 200);
+  for (int n = 0; n < 30; ++n) ASSERT_TRUE(strokeTo(places[n])) << n;
+  const uint8_t faded = dirt()->getOpacity();
+  for (const engine::Vec2& out : {engine::Vec2(800, 80), engine::Vec2(869, 270), engine::Vec2(860, 120)}) {
+    ASSERT_TRUE(innerRect().containsPoint(out)) << "a stroke on the dirt";
+    EXPECT_FALSE(strokeTo(out)) << out.x << ", " << out.y;
+    EXPECT_EQ(playing(car, 0), "2") << "the car still enjoys the sponge";
+  }
+  EXPECT_EQ(dirt()->getOpacity(), faded);
+  EXPECT_TRUE(ready()) << "30 foams so far";
+  EXPECT_TRUE(strokeTo(places[30]));
+  EXPECT_FALSE(ready()) << "the 31st";
+  touchUp(900, 200);
+}
+
+TEST_F(WashingTest, EveryFoamTheSpongeLaysOnTheDirtIsRinsedByAimingTheHoseAtIt) {
+  // A grid over the dirt's inner rectangle, edges and corners included, then the middle
+  // of the car until the 31st foam.
+  const engine::Rect inner = innerRect();
+  const engine::Rect calm(210, 90, 290, 210);
+  constexpr int kColumns = 7, kRows = 5;
+  touchDown(900, 200);
+  std::vector<engine::Vec2> bare;
+  for (int row = 0; row < kRows; ++row) {
+    for (int col = 0; col < kColumns; ++col) {
+      const engine::Vec2 at(inner.getMinX() + 1 + (inner.size.width - 2) * col / (kColumns - 1),
+                            inner.getMinY() + 1 + (inner.size.height - 2) * row / (kRows - 1));
+      // The car calms down there and takes no foam.
+      if (calm.containsPoint(at)) continue;
+      const bool laid = strokeTo(at);
+      if (!laid) bare.push_back(at);
+      if (col == kColumns - 1) {
+        EXPECT_FALSE(laid) << "the right edge, where no water comes, at " << at.y;
+      }
+    }
+  }
+  ASSERT_TRUE(ready() && game()->currentMode() == 1) << "the grid alone laid 31 foams";
+  // Only the right side goes without.
+  for (const engine::Vec2& at : bare) EXPECT_GT(at.x, 700) << at.x << ", " << at.y;
+  for (const engine::Vec2& at : foamPlaces())
+    if (ready()) strokeTo(at);
+  touchUp(900, 200);
+  ASSERT_EQ(foams(), 31);
+  ASSERT_TRUE(waitFor([&] { return game()->currentMode() == 2 && ready(); }, 3)) << "no hose";
+
+  rinseTheCar();
+  EXPECT_EQ(foamsLeft(), 0);
+  ASSERT_TRUE(waitFor([&] { return slotRowItem(4) != nullptr; }, 8));
+  EXPECT_TRUE(shows(slotRowItem(4), "5.png"));
+}
+
+TEST_F(WashingTest, TheFoamsFurthestRightAreRinsedToo) {
+  // Along eight rows of the dirt the sponge goes from the right edge leftwards until it
+  // lays a foam: the furthest the water reaches on that row.
+  const engine::Rect inner = innerRect();
+  constexpr int kRows = 8;
+  touchDown(900, 200);
+  std::vector<engine::Sprite*> edge;
+  for (int row = 0; row < kRows; ++row) {
+    const float y = inner.getMinY() + 1 + (inner.size.height - 2) * row / (kRows - 1);
+    for (float x = inner.getMaxX() - 1; x > inner.getMidX(); x -= 2)
+      if (strokeTo({x, y})) {
+        edge.push_back(game()->targetList().back().get());
+        break;
+      }
+  }
+  ASSERT_EQ(edge.size(), static_cast<std::size_t>(kRows)) << "a row the water does not reach in its right half";
+  for (const engine::Vec2& at : foamPlaces())
+    if (ready()) strokeTo(at);
+  touchUp(900, 200);
+  ASSERT_TRUE(waitFor([&] { return game()->currentMode() == 2 && ready(); }, 3)) << "no hose";
+
+  for (engine::Sprite* foam : edge)
+    EXPECT_TRUE(rinse(foam, 20)) << foam->getPositionX() << ", " << foam->getPositionY();
+  rinseTheCar();
+  EXPECT_EQ(foamsLeft(), 0);
+  ASSERT_TRUE(waitFor([&] { return slotRowItem(4) != nullptr; }, 8));
 }
 
 TEST_F(WashingTest, EachFoamTakesFiftyOneHitsAndTheShineIsFullWithTheLast) {
