@@ -98,6 +98,13 @@ bool showsMenu(const engine::Image& shot, std::string& why) {
   return true;
 }
 
+// Pages 1 and 2 are wider than the window: while a page turns, the page beneath shows
+// right of the fold, not the turning page's parts beyond the window. The share of the
+// column at x (from 150 to 450 up) that shows the page's own colour.
+double showsPageAt(const engine::Image& shot, int page, int x) {
+  return shareNear(shot, x, 150, x + 1, 451, pageColour(page));
+}
+
 class StoryE2E : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -111,20 +118,35 @@ class StoryE2E : public ::testing::Test {
 };
 
 TEST_F(StoryE2E, SwipedThroughEveryPageAndHome) {
-  // A swipe: 200 points to the left in 0.1 s.
-  auto swipeAt = [](double t) {
-    return std::to_string(t) + " down 800 300\n" + std::to_string(t + 0.05) + " move 700 300\n" +
-           std::to_string(t + 0.1) + " move 600 300\n" + std::to_string(t + 0.12) + " up 600 300\n";
+  // A swipe: 200 points in 0.1 s, to the left (the next page) or to the right; the page
+  // turns from the second move on.
+  auto swipeAt = [](double t, int dx) {
+    const int x = dx < 0 ? 800 : 400;  // clear of the drag items
+    return std::to_string(t) + " down " + std::to_string(x) + " 300\n" + std::to_string(t + 0.05) + " move " +
+           std::to_string(x + dx / 2) + " 300\n" + std::to_string(t + 0.1) + " move " + std::to_string(x + dx) +
+           " 300\n" + std::to_string(t + 0.12) + " up " + std::to_string(x + dx) + " 300\n";
   };
-  std::string input = "3 shot page1\n" + swipeAt(4) + "6.5 shot page2\n" + swipeAt(7) + "9.5 shot page3\n" +
-                      swipeAt(10) + "14.5 shot home\n";
-  e2e::RunResult result = e2e::runHeadless(folder, kNoService, 15, input, 300, {"--offline", "--story", "0"});
+  auto turnShots = [](double t, const std::string& name) {
+    return std::to_string(t + 0.1 + 0.2) + " shot " + name + "_02\n" + std::to_string(t + 0.1 + 0.5) + " shot " +
+           name + "_05\n";
+  };
+  std::string input = "3 shot page1\n" + swipeAt(4, -200) + turnShots(4, "forward") + "6.0 shot page2\n" +
+                      swipeAt(6.5, 200) + turnShots(6.5, "back") + "8.5 shot page1_again\n" + swipeAt(9, -200) +
+                      swipeAt(11, -200) + "13.5 shot page3\n" + swipeAt(14, -200) + "18.0 shot home\n";
+  e2e::RunResult result = e2e::runHeadless(folder, kNoService, 18.5, input, 300, {"--offline", "--story", "0"});
   ASSERT_EQ(result.status, 0) << result.output;
   std::string why;
   EXPECT_TRUE(showsPage(folder.loadShot("page1"), 1, why)) << why;
   EXPECT_TRUE(showsPage(folder.loadShot("page2"), 2, why)) << why;
+  EXPECT_TRUE(showsPage(folder.loadShot("page1_again"), 1, why)) << why;
   EXPECT_TRUE(showsPage(folder.loadShot("page3"), 3, why)) << why;
   EXPECT_TRUE(showsMenu(folder.loadShot("home"), why)) << why;
+  // The shots come about 0.25 s and 0.55 s into the turn: the fold is then near x 946 and
+  // 665, and on the way back near 392 and 778; the points lie right of it, past its shadow.
+  EXPECT_GT(showsPageAt(folder.loadShot("forward_02"), 2, 1000), 0.6);
+  EXPECT_GT(showsPageAt(folder.loadShot("forward_05"), 2, 990), 0.6);
+  EXPECT_GT(showsPageAt(folder.loadShot("back_02"), 2, 500), 0.6);
+  EXPECT_GT(showsPageAt(folder.loadShot("back_05"), 2, 990), 0.6);
 }
 
 // The story played through as its auto-play files play it: each page turns by itself
@@ -156,9 +178,10 @@ struct Seen {
   bool same;
 };
 
-// Feet: page 1 mibble at (200, 213) in the background, which is zoomed 1.1 about the
-// window's middle until mibble's own zoom ends at scale 1; page 2 fesu at (700, 163);
-// page 3 vusko at (620, 213) and olvin at (250, 213).
+// Each a quarter of a second after the reaction starts. Feet: page 1 mibble at (200, 213)
+// in the background, which is zoomed 1.1 about the window's middle until mibble's own
+// zoom ends at scale 1; page 2 fesu at (700, 163); page 3 vusko at (620, 213) and olvin
+// at (250, 213).
 const Turned kTurns[] = {
     {4.3 + 0.25, "mibble_at_vuskos_walk_end", 512 - 312 * 1.1, 307 - 94 * 1.1, 1.1, "p1_start", 169, 300},
     {10.5 + 0.25, "mibble_given_the_apple", 200, 213, 1, "p1_after_zoom", 200, 300},
@@ -276,11 +299,10 @@ class StoryPlayE2E : public StoryE2E {
     EXPECT_GT(dark, 60) << "the pan did not show the picture's left edge";
     // The light switch.
     engine::Image dimmer = demoPicture("dark_back.png");
-    Rgba dark_ = e2e::pixel(dimmer, dimmer.getWidth() / 2, dimmer.getHeight() / 2);
-    EXPECT_TRUE(e2e::nearColour(seenAt(shot["p2_dark"], 450, 450), dark_, 16));
+    Rgba dimmed = e2e::pixel(dimmer, dimmer.getWidth() / 2, dimmer.getHeight() / 2);
+    EXPECT_TRUE(e2e::nearColour(seenAt(shot["p2_dark"], 450, 450), dimmed, 16));
     EXPECT_TRUE(e2e::nearColour(seenAt(shot["p2_light"], 450, 450), pageColour(2), 16));
   }
-
 };
 
 TEST_F(StoryPlayE2E, AChildReachesEveryReaction) { play(childTouches()); }

@@ -47,8 +47,8 @@ const char* const kPage1 = R"({
   }
 })";
 
-// vusko once it has walked in, mibble once its reaction to vusko is over, zoka (inside its wander area whatever its step),
-// the apple onto mibble; then the page turns.
+// vusko once it has walked in, mibble once its reaction to vusko is over, zoka (inside
+// its wander area whatever its step), the apple onto mibble; then the page turns.
 const char* const kAuto1 =
     R"({"touch": [3.3, 700, 314, 5.6, 170, 284, 8.0, 450, 364], "drag": [10.0, 0.5, 120, 501, 200, 314], "next": 13})";
 
