@@ -232,8 +232,9 @@ TEST_F(TouchTest, WhatADropHidNoLongerAnswers) {
   EXPECT_EQ(mibble->getTag(), StoryScene::CHAR_IDLE);
 }
 
-// zoka is hidden for its first 2 s: a tap on it, a touch area naming it and a drop whose
-// charData names it all end with the fallback sound until it shows, then they answer.
+// zoka is hidden for its first 2 s: a tap on it, a touch area naming it, a drop whose
+// charData names it and a drop onto it all end with the fallback sound until it shows,
+// then they answer.
 TEST_F(TouchTest, ACharacterNotYetShownDoesNotAnswer) {
   const std::string zoka =
       R"("char": {"0": {"name": "mibble", "x": 200, "y": 400, "z": 2, "first": "idle", "firstVar": -1, "second": ""},
@@ -242,28 +243,40 @@ TEST_F(TouchTest, ACharacterNotYetShownDoesNotAnswer) {
   const std::string star =
       R"(, "sprite": {"0": {"name": "apple.png", "x": 100, "y": 100, "z": 5, "drag": {"targetRect": [0, 0, 10, 10],
                     "charData": [2], "action": "happy", "actionVar": 0}}})";
+  const std::string apple =
+      R"(, "sprite": {"0": {"name": "apple.png", "x": 700, "y": 100, "z": 5, "drag": {"target": 1,
+                    "charData": [1], "action": "happy", "actionVar": 0}}})";
   const std::string area = R"(, "touch": {"0": {"index": 1, "action": "happy", "actionVar": 0,
                            "left": 600, "right": 800, "top": 200, "bottom": 500}})";
   struct Case {
     const char* name;
     std::string keys;
-    Vec2 at;
+    Vec2 from, at;  // a tap where they are the same
   };
   const Case cases[] = {
-      {"a tap", zoka, Vec2(700, 300)},
-      {"a touch area", zoka + area, Vec2(700, 300)},
-      {"a drop's charData", zoka + star, Vec2(100, 513)},
+      {"a tap", zoka, Vec2(700, 300), Vec2(700, 300)},
+      {"a touch area", zoka + area, Vec2(700, 300), Vec2(700, 300)},
+      {"a drop's charData", zoka + star, Vec2(100, 513), Vec2(100, 513)},
+      {"a drop onto it", zoka + apple, Vec2(700, 513), Vec2(700, 300)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     StoryScene* page = play(c.keys);
     engine::SkeletonAnimation* hidden = page->tapChars.at(1).get();
     ASSERT_FALSE(hidden->isVisible());
+    const size_t items = page->dragNodes.size();
     clearSounds();
-    tap(c.at);
+    if (c.from == c.at) {
+      tap(c.at);
+    } else {
+      drag(c.from, c.at);
+      ASSERT_EQ(page->dragNodes.size(), items) << "missed: the apple is still to be given";
+      EXPECT_EQ(page->dragNodes.at(0)->getPosition(), c.from) << "and went back";
+    }
     EXPECT_TRUE(played("sound/game_base_5.mp3"));
     EXPECT_FALSE(played("story0_5_en/zoka.mp3"));
     EXPECT_EQ(hidden->getTag(), StoryScene::CHAR_IDLE);
+    EXPECT_EQ(page->tapChars.at(0)->getTag(), StoryScene::CHAR_IDLE);
     EXPECT_EQ(page->tapChars.size(), 2u);
     EXPECT_EQ(page->touchAreas.size(), c.keys.find("touch") != std::string::npos ? 1u : 0u);
     page->destroy();
