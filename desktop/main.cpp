@@ -27,7 +27,6 @@
 #include "engine/platform/KeyValueStore.h"
 #include "host/DesktopHost.h"
 #include "online/CommonRPC.h"
-#include "story/StoryScene.h"
 
 namespace fs = std::filesystem;
 
@@ -164,7 +163,7 @@ int main(int argc, char** argv) {
   });
   int status = 1;
   if (app->applicationDidFinishLaunching()) {
-    if (options.story >= 0) StoryScene::openStory(options.story);
+    if (options.story >= 0) AppDelegate::openStory(options.story);
     status = headless ? headless->run() : window->run();
   } else {
     engine::log("jobsgame: the game did not start");

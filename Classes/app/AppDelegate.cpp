@@ -1,10 +1,12 @@
 #include "app/AppDelegate.h"
 
 #include "app/LogoScene.h"
+#include "app/MainScene.h"
 #include "app/SceneFactory.h"
 #include "engine/app/Director.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SimpleAudioEngine.h"
+#include "story/StoryScene.h"
 
 namespace {
 constexpr float kDesignWidth = 1024;
@@ -21,6 +23,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
   director->setDesignResolutionSize(kDesignWidth, kDesignHeight);
   director->runWithScene(LogoScene::createScene());
   return true;
+}
+
+void AppDelegate::openStory(int story) {
+  MainScene::initPlayer();
+  StoryScene::openStory(story);
 }
 
 void AppDelegate::applicationDidEnterBackground() {

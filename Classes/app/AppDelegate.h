@@ -6,6 +6,9 @@
 class AppDelegate : public engine::Application {
  public:
   bool applicationDidFinishLaunching() override;
+  // Story `story` at its first page in place of the logo, with the player the main menu
+  // would have set up before any story could open.
+  static void openStory(int story);
   void applicationDidEnterBackground() override;
   void applicationWillEnterForeground() override;
 };

@@ -113,18 +113,22 @@ MainScene::~MainScene() {
   if (mainScene == this) mainScene = nullptr;
 }
 
+void MainScene::initPlayer() {
+  Util* util = Util::getInstance();
+  util->playerName = "Kapo";
+  auto record = std::make_unique<IndexData>();
+  record->id = -1;
+  util->idxVector.push_back(std::move(record));
+}
+
 bool MainScene::init() {
   if (!engine::Layer::init()) return false;
   Util* util = Util::getInstance();
-  util->playerName = "Kapo";
+  initPlayer();
   speedSoundOn = true;
   mainScene = this;
   setMainSceneResumeHook(&resumeMenu);
   self = std::make_shared<MainScene*>(this);
-
-  auto record = std::make_unique<IndexData>();
-  record->id = -1;
-  util->idxVector.push_back(std::move(record));
 
   auto* touches = engine::EventListenerTouchOneByOne::create();
   touches->setSwallowTouches(true);

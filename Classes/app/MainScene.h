@@ -53,6 +53,9 @@ class MainScene : public engine::Layer, public ToastBoxDelegate {
 
   // An empty scene when the menu cannot be set up.
   static engine::Scene* createScene();
+  // What each set-up gives the shared state first: the player's name and a new face
+  // record (the first one made is the hero's).
+  static void initPlayer();
   ~MainScene() override;
   bool init() override;
 

@@ -104,6 +104,14 @@ engine::ActionInterval* forever(engine::FiniteTimeAction* a, engine::FiniteTimeA
 
 engine::MoveBy* moveBy(float seconds, float x, float y) { return engine::MoveBy::create(seconds, Vec2(x, y)); }
 
+// What a child cannot see (hidden by a drop, or not yet shown) does not answer a touch.
+bool seen(const engine::Node* node) {
+  for (; node; node = node->getParent()) {
+    if (!node->isVisible()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // --- Records
@@ -1147,7 +1155,8 @@ void StoryScene::myTouchBegan(const Vec2& p) {
   for (size_t i = 0; i < dragNodes.size(); ++i) {
     engine::Node* item = dragNodes[i].get();
     const engine::Dictionary* record = dragRecords[i].get();
-    if (!item->getParent() || !item->getBoundingBox().containsPoint(item->getParent()->convertToNodeSpace(p))) continue;
+    if (!item->getParent() || !seen(item)) continue;
+    if (!item->getBoundingBox().containsPoint(item->getParent()->convertToNodeSpace(p))) continue;
     draggedNode = item;
     dragOrigin = item->getPosition();
     item->setScale(1.2f);
@@ -1201,7 +1210,7 @@ bool StoryScene::touchAreaTap(const Vec2& e) {
       continue;
     }
     engine::SkeletonAnimation* node = tapCharAt(intOf(area.get(), "index"));
-    if (!node) return false;
+    if (!node || !seen(node)) return false;
     playReactionSound(node);
     if (playReaction(node, textOf(area.get(), "action"), intOf(area.get(), "actionVar"), Site::TouchArea)) {
       touchAreas.erase(it);
@@ -1215,7 +1224,7 @@ bool StoryScene::characterTap(const Vec2& e) {
   engine::SkeletonAnimation* found = nullptr;
   for (auto it = tapChars.rbegin(); it != tapChars.rend(); ++it) {
     engine::SkeletonAnimation* node = it->get();
-    if (node->getTag() != CHAR_IDLE || !node->getParent()) continue;
+    if (node->getTag() != CHAR_IDLE || !node->getParent() || !seen(node)) continue;
     if (!node->getBoundingBox().containsPoint(node->getParent()->convertToNodeSpace(e))) continue;
     if (textOf(charRecord(node), "second").empty()) continue;
     found = node;
@@ -1300,7 +1309,7 @@ bool StoryScene::dropItem(const Vec2& e) {
       hit = StoryPage::dropRect(corner(0), corner(1), corner(2), corner(3)).containsPoint(e);
     } else {
       engine::SkeletonAnimation* target = tapCharAt(intOf(record.get(), "target"));
-      hit = target && target->getParent() &&
+      hit = target && target->getParent() && seen(target) &&
             target->getBoundingBox().containsPoint(target->getParent()->convertToNodeSpace(e));
     }
   }
@@ -1326,7 +1335,7 @@ bool StoryScene::dropItem(const Vec2& e) {
   if (special == 0) {
     for (int index : reacting) {
       engine::SkeletonAnimation* other = tapCharAt(index);
-      if (!other) continue;
+      if (!other || !seen(other)) continue;
       playReactionSound(other);
       someoneAnswers |= hasKey(charRecord(other), "effect");
       playReaction(other, textOf(record.get(), "action"), intOf(record.get(), "actionVar"), Site::Drop);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/app/Director.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -46,7 +47,11 @@ void TransitionPageTurn::drawScenes(Renderer* renderer, float progress) {
   fillRect(renderer, Rect(edge, 0, std::min(kShadowWidth, win.width - edge), win.height),
            Color4B(0, 0, 0, shadow), Color4B(0, 0, 0, 0));
 
+  // Only the window's part of the turning page is squeezed: whatever lies beyond its
+  // edges (a wide background) would otherwise be drawn over the page beneath.
+  renderer->pushClipRect(Rect(0, 0, edge, win.height));
   visitScene(turning, renderer, width >= 1 ? AffineTransform::IDENTITY : AffineTransform::scale(width, 1));
+  renderer->popClipRect();
   uint8_t shade = static_cast<uint8_t>(std::lround(120 * turned));
   fillRect(renderer, Rect(0, 0, edge, win.height), Color4B(0, 0, 0, shade / 2), Color4B(0, 0, 0, shade));
 }

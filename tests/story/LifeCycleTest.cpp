@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "StoryTest.h"
+#include "app/AppDelegate.h"
 #include "app/MainScene.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 
@@ -69,6 +71,26 @@ TEST_F(LifeCycleTest, PastTheLastPageGoesHome) {
   advance(3.2f);
   EXPECT_EQ(shown(), nullptr);
   EXPECT_TRUE(showsMenu());
+}
+
+// Opened by the runner in place of the logo, the story has the player the menu would
+// have set up: the name in its inserts, the hero's face record; the menu reached on the
+// way home adds its own record after it, as every visit of the menu does.
+TEST_F(LifeCycleTest, TheRunnersEntrySetsUpThePlayerAsTheMenuWould) {
+  Util* util = Util::getInstance();
+  util->playerName.clear();
+  engine::KeyValueStore::getInstance().setBoolForKey("isStoryTutorial", true);
+  AppDelegate::openStory(0);
+  tick(0);
+  ASSERT_NE(shown(), nullptr);
+  EXPECT_EQ(shown()->narrationLabel->getString(), "Once upon a time, Kapo went out in the rain.");
+  EXPECT_EQ(shown()->nextPage->narrationLabel->getString(), "Kapo is looking at the snow.");
+  ASSERT_EQ(util->idxVector.size(), 1u);
+  EXPECT_EQ(util->idxVector[0]->id, -1);
+  pressBack();
+  advance(3.2f);
+  EXPECT_EQ(util->idxVector.size(), 2u);
+  EXPECT_EQ(util->playerName, "Kapo");
 }
 
 TEST_F(LifeCycleTest, TheSameMusicIsNotRestarted) {

@@ -197,9 +197,9 @@ TEST_F(PageBuildTest, TheDemoPagesNarrationTables) {
   EXPECT_EQ(one->narrationLabel->getString(), "Once upon a time, Sam went out in the rain.");
   EXPECT_EQ(one->narrationLabel->getLocalZOrder(), 110);
 
-  StoryScene* two = demoPage(2);  // no clip 0: text1 unused, the second name
-  EXPECT_EQ(types(two, 4), (std::vector<float>{-1, 1, 2, 3}));
-  EXPECT_EQ(two->narrationLabel->getString(), "Kit is looking at the snow.");
+  StoryScene* two = demoPage(2);  // no clip 0: text1 unused
+  EXPECT_EQ(types(two, 4), (std::vector<float>{-1, 0, 2, 3}));
+  EXPECT_EQ(two->narrationLabel->getString(), "Sam is looking at the snow.");
 
   // A failed host call counts as a missing clip.
   host.drop("isFileInAssets");
@@ -217,6 +217,11 @@ TEST_F(PageBuildTest, NameInsertKinds) {
   // textVar, then textVar3 (absent: 0, asked for again), then textVar3 again.
   EXPECT_EQ(types(page, 8), (std::vector<float>{-1, 2, 7, 2, 0, 2, 0, 2}));
   EXPECT_EQ(page->narrationLabel->getString(), "abSamcSamd");
+
+  // The second name.
+  StoryScene* second = ownPage(R"({"narrTime": [0], "textVar": 1, "text2": " waves."})");
+  EXPECT_EQ(types(second, 5), (std::vector<float>{-1, 2, 1, 2, 3}));
+  EXPECT_EQ(second->narrationLabel->getString(), "Kit waves.");
 
   // Every clip exists and every piece is there: the table stops at its last entry.
   std::string many = R"({"narrTime": [0])";

@@ -193,6 +193,103 @@ TEST_F(TouchTest, AReturningZoomLocksTouchesUntilItIsBack) {
   EXPECT_TRUE(page->touchEnabled);
 }
 
+// A key that hides mibble and the apple when touched: what was hidden no longer answers,
+// and the lists keep their places.
+TEST_F(TouchTest, WhatADropHidNoLongerAnswers) {
+  StoryScene* page = play(R"("backVar": 3, "backTime": 2, "char": {
+      "0": {"name": "mibble", "x": 300, "y": 400, "z": 2, "first": "idle", "firstVar": -1, "second": "happy"},
+      "1": {"name": "zoka", "x": 700, "y": 400, "z": 2, "first": "idle", "firstVar": -1, "second": "happy"}},
+    "sprite": {
+      "0": {"name": "lamp.png", "x": 100, "y": 100, "z": 5,
+            "drag": {"targetRect": [0, 0, 10, 10], "charData": [2], "removeData": [1, -2],
+                     "action": "happy", "actionVar": 0}},
+      "1": {"name": "apple.png", "x": 300, "y": 100, "z": 5,
+            "drag": {"target": 0, "charData": [1], "action": "happy", "actionVar": 0}}})");
+  engine::SkeletonAnimation* mibble = page->tapChars.at(0).get();
+  engine::Node* apple = page->dragNodes.at(1).get();
+  engine::Node* back = page->backContainer->getChildByTag(StoryScene::kBackgroundTag);
+  const Vec2 applePlace = apple->getPosition(), backPlace = back->getPosition();
+  tap(page->dragNodes.at(0).get());  // zoka answers, and mibble and the apple are hidden
+  ASSERT_FALSE(mibble->isVisible());
+  ASSERT_FALSE(apple->isVisible());
+  advance(1.2f);
+
+  clearSounds();
+  tap(300, 300);  // where mibble stood
+  EXPECT_TRUE(played("sound/game_base_5.mp3"));
+  EXPECT_FALSE(played("story0_5_en/mibble.mp3"));
+  EXPECT_EQ(mibble->getTag(), StoryScene::CHAR_IDLE);
+  EXPECT_EQ(page->backPan, 1) << "the pan waits for a character a child can see";
+  advance(2.2f);
+  EXPECT_EQ(back->getPosition(), backPlace);
+  EXPECT_EQ(page->tapChars.size(), 2u);
+
+  clearSounds();
+  drag(applePlace, Vec2(300, 300));  // straight down from where the apple was onto where mibble stood
+  EXPECT_EQ(apple->getPosition(), applePlace);
+  EXPECT_EQ(page->dragNodes.size(), 1u) << "still listed, never grabbed";
+  EXPECT_TRUE(played("sound/game_base_5.mp3"));
+  EXPECT_EQ(mibble->getTag(), StoryScene::CHAR_IDLE);
+}
+
+// zoka is hidden for its first 2 s: a tap on it, a touch area naming it, a drop whose
+// charData names it and a drop onto it all end with the fallback sound until it shows,
+// then they answer.
+TEST_F(TouchTest, ACharacterNotYetShownDoesNotAnswer) {
+  const std::string zoka =
+      R"("char": {"0": {"name": "mibble", "x": 200, "y": 400, "z": 2, "first": "idle", "firstVar": -1, "second": ""},
+                  "1": {"name": "zoka", "x": 700, "y": 400, "z": 2, "first": "idle", "firstVar": -1,
+                        "second": "happy", "delay": 2}})";
+  const std::string star =
+      R"(, "sprite": {"0": {"name": "apple.png", "x": 100, "y": 100, "z": 5, "drag": {"targetRect": [0, 0, 10, 10],
+                    "charData": [2], "action": "happy", "actionVar": 0}}})";
+  const std::string apple =
+      R"(, "sprite": {"0": {"name": "apple.png", "x": 700, "y": 100, "z": 5, "drag": {"target": 1,
+                    "charData": [1], "action": "happy", "actionVar": 0}}})";
+  const std::string area = R"(, "touch": {"0": {"index": 1, "action": "happy", "actionVar": 0,
+                           "left": 600, "right": 800, "top": 200, "bottom": 500}})";
+  struct Case {
+    const char* name;
+    std::string keys;
+    Vec2 from, at;  // a tap where they are the same
+  };
+  const Case cases[] = {
+      {"a tap", zoka, Vec2(700, 300), Vec2(700, 300)},
+      {"a touch area", zoka + area, Vec2(700, 300), Vec2(700, 300)},
+      {"a drop's charData", zoka + star, Vec2(100, 513), Vec2(100, 513)},
+      {"a drop onto it", zoka + apple, Vec2(700, 513), Vec2(700, 300)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StoryScene* page = play(c.keys);
+    engine::SkeletonAnimation* hidden = page->tapChars.at(1).get();
+    ASSERT_FALSE(hidden->isVisible());
+    const size_t items = page->dragNodes.size();
+    clearSounds();
+    if (c.from == c.at) {
+      tap(c.at);
+    } else {
+      drag(c.from, c.at);
+      ASSERT_EQ(page->dragNodes.size(), items) << "missed: the apple is still to be given";
+      EXPECT_EQ(page->dragNodes.at(0)->getPosition(), c.from) << "and went back";
+    }
+    EXPECT_TRUE(played("sound/game_base_5.mp3"));
+    EXPECT_FALSE(played("story0_5_en/zoka.mp3"));
+    EXPECT_EQ(hidden->getTag(), StoryScene::CHAR_IDLE);
+    EXPECT_EQ(page->tapChars.at(0)->getTag(), StoryScene::CHAR_IDLE);
+    EXPECT_EQ(page->tapChars.size(), 2u);
+    EXPECT_EQ(page->touchAreas.size(), c.keys.find("touch") != std::string::npos ? 1u : 0u);
+    page->destroy();
+  }
+  // Once shown, the same tap answers.
+  StoryScene* page = play(zoka + area);
+  advance(2.0f);
+  clearSounds();
+  tap(700, 300);
+  EXPECT_TRUE(played("story0_5_en/zoka.mp3"));
+  EXPECT_EQ(page->tapChars.at(1)->getTag(), StoryScene::CHAR_BUSY);
+}
+
 TEST_F(TouchTest, AutoPlayLetsRealTouchesOnlySwipe) {
   Util::getInstance()->isAutoPlay = true;
   StoryScene* page = play(pair("happy", 0));

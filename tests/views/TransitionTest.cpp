@@ -206,6 +206,44 @@ TEST_F(TransitionTest, PageTurnUncoversTheNewPageFromTheRight) {
   }
 }
 
+// Pages wider than the window (a story's panning background): only the window's part of
+// the turning page is squeezed into view, so the page beneath shows beside it. Page A is
+// red in the window and green beyond its right edge, B blue and green beyond.
+TEST_F(TransitionTest, PageTurnShowsOnlyTheWindowsPartOfAWidePage) {
+  auto widePage = [this](const std::string& name, const Color3B& color) {
+    Page* p = page(name, color);
+    LayerColor* beyond = LayerColor::create(Color4B(kGreen, 255), 1024, 614);
+    beyond->setPosition(1024, 0);
+    p->addChild(beyond);
+    return p;
+  };
+  struct Case {
+    bool backwards;
+    float seconds;
+    float x;  // right of the fold, on the page being revealed
+    Color3B revealed;
+  } cases[] = {
+      {false, 0.2f, 1010, kBlue}, {false, 0.5f, 800, kBlue}, {false, 0.5f, 1000, kBlue},
+      {true, 0.2f, 500, kRed},    {true, 0.5f, 900, kRed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.backwards ? "backwards" : "forwards") + " at " + std::to_string(c.seconds) + " s, x " +
+                 std::to_string(c.x));
+    Page* a = widePage("A", kRed);
+    runScene(a);
+    director()->replaceScene(TransitionPageTurn::create(1.0f, widePage("B", kBlue), c.backwards));
+    advance(c.seconds);
+    // The fold's shadow darkens it, so the hue is checked.
+    Color4B p = pixelAt(c.x, 307);
+    if (c.revealed == kBlue) {
+      EXPECT_TRUE(p.b > p.g && p.b > p.r) << int(p.r) << "," << int(p.g) << "," << int(p.b);
+    } else {
+      EXPECT_TRUE(p.r > p.g && p.r > p.b) << int(p.r) << "," << int(p.g) << "," << int(p.b);
+    }
+    advance(1.0f);
+  }
+}
+
 // A scene change asked for while a transition runs (a timer of the incoming scene, say)
 // ends the transition early; the scene asked for is entered and the others leave.
 TEST_F(TransitionTest, ReplacedMidwayEveryoneLeavesOrEntersOnce) {
