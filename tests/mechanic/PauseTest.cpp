@@ -13,13 +13,28 @@ class PauseTest : public MechanicTest {
     for (const auto& foam : game()->targetList()) tags += std::to_string(foam->getTag()) + " ";
     return tags;
   }
+  // A finger place at which the hose's water reaches a foam, found as a child finds it:
+  // turning the hose until a foam is hit.
+  engine::Vec2 aimThatHits() {
+    for (float degrees = -60; degrees <= 60; degrees += 5) {
+      const engine::Vec2 at = aimedAt(degrees);
+      const std::string before = foamTags();
+      touchDown(at.x, at.y);
+      advance(1.0f);
+      touchUp(at.x, at.y);
+      rest();
+      if (foamTags() != before) return at;
+    }
+    ADD_FAILURE() << "no aim reaches a foam";
+    return aimedAt(0);
+  }
 };
 
 TEST_F(PauseTest, TheHoseHeldWhenThePanelOpensRinsesNothingMore) {
   playToStep(5);
   foamTheCar();
   ASSERT_TRUE(waitFor([&] { return game()->currentMode() == 2 && ready(); }, 3)) << "no hose";
-  const engine::Vec2 aim = aimFor(foamPlaces()[0]);
+  const engine::Vec2 aim = aimThatHits();
   touchDown(aim.x, aim.y);
   advance(0.2f);
   ASSERT_FALSE(game()->movableList().empty()) << "drops in flight";
