@@ -57,6 +57,9 @@ const char* RunnerOptions::usage() {
          "                       on one run's orders)\n"
          "  --headless           no window: manual clock, 1/60 s frames, as fast as it can\n"
          "  --seconds S          headless: stop after S seconds of game time (status 0)\n"
+         "  --wall-clock T       headless: the wall clock reads T seconds since 1970 (default\n"
+         "                       1767225600); the jobs seed their draws from it, so another\n"
+         "                       T brings other characters and picture sets\n"
          "  --input FILE         headless: timed events, one a line:\n"
          "                         T tap X Y | T down X Y | T move X Y | T up X Y\n"
          "                         T key back | T background | T foreground | T shot NAME\n"
@@ -89,7 +92,8 @@ bool RunnerOptions::parse(int argc, const char* const* argv, RunnerOptions& opti
     bool takesValue = std::strcmp(arg, "--assets") == 0 || std::strcmp(arg, "--writable") == 0 ||
                       std::strcmp(arg, "--service") == 0 || std::strcmp(arg, "--story") == 0 ||
                       std::strcmp(arg, "--shuffle-seed") == 0 ||
-                      std::strcmp(arg, "--seconds") == 0 || std::strcmp(arg, "--input") == 0 ||
+                      std::strcmp(arg, "--seconds") == 0 || std::strcmp(arg, "--wall-clock") == 0 ||
+                      std::strcmp(arg, "--input") == 0 ||
                       std::strcmp(arg, "--shots") == 0;
     if (!takesValue) {
       error = std::string("unknown option '") + arg + "'";
@@ -126,14 +130,22 @@ bool RunnerOptions::parse(int argc, const char* const* argv, RunnerOptions& opti
         return false;
       }
       secondsGiven = true;
+    } else if (std::strcmp(arg, "--wall-clock") == 0) {
+      int seconds = 0;
+      if (!parsePositiveInt(value, 0, 2147483647, seconds)) {
+        error = std::string("bad wall clock '") + value + "' (want whole seconds since 1970, from 0)";
+        return false;
+      }
+      options.wallClock = seconds;
     } else if (std::strcmp(arg, "--input") == 0) {
       options.inputFile = value;
     } else {
       options.shotsDir = value;
     }
   }
-  if (!options.headless && (secondsGiven || !options.inputFile.empty() || !options.shotsDir.empty())) {
-    error = "--seconds, --input and --shots need --headless";
+  if (!options.headless && (secondsGiven || options.wallClock >= 0 || !options.inputFile.empty() ||
+                            !options.shotsDir.empty())) {
+    error = "--seconds, --wall-clock, --input and --shots need --headless";
     return false;
   }
   if (options.headless && !secondsGiven) {

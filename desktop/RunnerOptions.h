@@ -9,6 +9,7 @@ struct RunnerOptions {
   bool offline = false;
   int story = -1;            // -1: none asked for
   int shuffleSeed = -1;      // -1: the shuffles' own default seed
+  long long wallClock = -1;  // headless: seconds since 1970 the draws are seeded from; -1: the fixed default
   bool headless = false;
   double seconds = 0;
   std::string inputFile;

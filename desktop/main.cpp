@@ -33,7 +33,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kBadCommandLine = 2;
-// Random draws are seeded from the wall clock; a headless run sees the same one each time.
+// Random draws are seeded from the wall clock; a headless run sees the same one each time
+// unless --wall-clock gives another.
 constexpr std::time_t kHeadlessWallClock = 1767225600;  // 2026-01-01 00:00 UTC
 
 int commandLineError(const std::string& message) {
@@ -120,7 +121,10 @@ int main(int argc, char** argv) {
     CommonRPC::setServiceHost(options.serviceHost);
     store.flush();
   }
-  if (options.headless) engine::setWallClock([] { return kHeadlessWallClock; });
+  if (options.headless) {
+    const std::time_t wallClock = options.wallClock >= 0 ? static_cast<std::time_t>(options.wallClock) : kHeadlessWallClock;
+    engine::setWallClock([wallClock] { return wallClock; });
+  }
   if (options.shuffleSeed >= 0) GameRandom::seedShuffles(static_cast<std::uint32_t>(options.shuffleSeed));
   useAudioDevice(options.headless);
 

@@ -1,7 +1,10 @@
 // The job frame and the firefighter find every name they read in the demo
-// pack, at sizes their layout and hit tests work with.
+// pack, at sizes their layout and hit tests work with; the train's engineer leaves its
+// passengers in view, and every face picture the skeletons' face listeners ask for is
+// there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -165,6 +168,76 @@ TEST(JobAssets, FirefighterSizesLetThePlayFinish) {
     EXPECT_LE(0.15f * card->size.h, slot->size.h) << n;
     EXPECT_LE(0.21f * card->size.w, 1.4f * slot->size.w) << n;
     EXPECT_LE(0.21f * card->size.h, 1.4f * slot->size.h) << n;
+  }
+}
+
+// The engineer stands at (517, 127), its slots centred at their bone-space points, and its
+// animation bobs it up by 6 % of its height (at least 6 points); the passenger cards sit
+// on their bottom centres at the seats and hop 5 points.
+TEST(JobAssets, TheTrainsEngineerLeavesEverySeatsCardInView) {
+  const std::string train = "game2_9_en/";
+  const Entry* engineer = entryAt(train + "engineer_b.json");
+  ASSERT_NE(engineer, nullptr);
+  EXPECT_EQ(engineer->size.w, 700);
+  EXPECT_EQ(engineer->size.h, 200);
+  ASSERT_EQ(engineer->animations.size(), 1u);
+  ASSERT_EQ(engineer->animations[0].motion, Motion::Bob);
+  const float bob = std::max(6.0f, 0.06f * engineer->size.h);
+  std::vector<Box> parts;
+  Box extent{1e9f, 1e9f, -1e9f, -1e9f};
+  bool hasFace = false;
+  for (const Slot& slot : engineer->slots) {
+    const Box b = centredBox(517 + slot.x, 127 + slot.y, float(slot.size.w), float(slot.size.h));
+    parts.push_back({b.x0, b.y0, b.x1, b.y1 + bob});
+    extent = {std::min(extent.x0, b.x0), std::min(extent.y0, b.y0), std::max(extent.x1, b.x1), std::max(extent.y1, b.y1)};
+    hasFace = hasFace || slot.name == "face0_0";
+  }
+  EXPECT_TRUE(hasFace) << "the hero's face goes on the slot face0_0";
+  EXPECT_FLOAT_EQ(extent.x0, 167);
+  EXPECT_FLOAT_EQ(extent.x1, 867);
+
+  const float kH = 614;
+  const float seats[][2] = {{70, kH - 518},  {142, kH - 519}, {245, kH - 520}, {317, kH - 517},
+                            {425, kH - 514}, {497, kH - 517}, {600, kH - 517}, {672, kH - 518}};
+  // The biggest of the 26 cards.
+  float cardW = 0, cardH = 0;
+  for (int n = 1; n <= 26; ++n) {
+    const Frame* card = frameOf(train + "data_item.plist", "c_" + std::to_string(n) + ".png");
+    ASSERT_NE(card, nullptr) << n;
+    cardW = std::max(cardW, float(card->size.w));
+    cardH = std::max(cardH, float(card->size.h));
+  }
+  for (const auto& seat : seats) {
+    const Box shown{seat[0] - cardW / 2, seat[1], seat[0] + cardW / 2, seat[1] + cardH + 5};
+    for (size_t i = 0; i < parts.size(); ++i)
+      EXPECT_FALSE(parts[i].overlaps(shown)) << engineer->slots[i].name << " covers the seat at x " << seat[0];
+  }
+}
+
+// The story's face listeners put face set k's first picture on a character, k the last of
+// its face slots "face0_0", "face0_1", ...; the jobs' listeners put the hero's (set 0)
+// picture named by a "face" event's number.
+TEST(JobAssets, EveryFacePictureTheFaceListenersAskForIsInThePack) {
+  std::set<std::string> asked;
+  for (const Entry& e : table()) {
+    if (e.kind != Kind::Skeleton) continue;
+    std::set<std::string> slots;
+    for (const Slot& slot : e.slots) slots.insert(slot.name);
+    if (!slots.count("face0_0")) continue;
+    if (e.path.rfind("story", 0) == 0) {
+      int k = 0;
+      while (slots.count("face0_" + std::to_string(k + 1))) ++k;
+      asked.insert("face" + std::to_string(k) + "_0.png");
+    }
+    for (const Animation& animation : e.animations)
+      for (const AnimationEvent& event : animation.events)
+        if (event.name == "face") asked.insert("face0_" + std::to_string(event.value) + ".png");
+  }
+  EXPECT_TRUE(asked.count("face1_0.png")) << "the story's characters carry two face slots";
+  for (const std::string& name : asked) {
+    const Entry* picture = entryAt(name);
+    ASSERT_NE(picture, nullptr) << name;
+    EXPECT_EQ(picture->kind, Kind::Face) << name;
   }
 }
 

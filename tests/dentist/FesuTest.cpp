@@ -168,11 +168,15 @@ TEST_F(FesuTest, FoamCompletesAt45Of46AndTheBubblesPlayOnUntilTheFingerLifts) {
   EXPECT_TRUE(cardPopupShows("04.png"));
   advance(0.5f);
   EXPECT_TRUE(soundPlayingNow("snd_bubble.mp3")) << "fesu's step end leaves the bubbles on";
+  // The same finger goes on over the last spot once the step is done.
+  touchMove(all[45]->getPositionX() + 50, all[45]->getPositionY());
+  tick();
+  EXPECT_EQ(all[45]->getOpacity(), 0) << "the forty-sixth stays clean";
   touchUp(0, 0);
   tick();
   EXPECT_FALSE(soundPlayingNow("snd_bubble.mp3"));
   ASSERT_TRUE(waitForStep(5));
-  EXPECT_EQ(all[45]->getOpacity(), 0) << "the forty-sixth stays clean";
+  EXPECT_EQ(all[45]->getOpacity(), 0) << "and clean when the water comes";
   EXPECT_NE(spriteShowing("fesu_a_5.png"), nullptr) << "the clean mouth comes";
 }
 

@@ -1,7 +1,8 @@
 // The carpenter in the built jobsgame, headless, against the demo service: the menu's
 // fourth job button, the opening, the saw, the hammer, the painting (with a stroke looked
 // at closely) and the assembly, and the ending. The script works either picture set: it
-// paints both sets' check points and drags both sets' pieces.
+// paints both sets' check points and drags both sets' pieces. The set is drawn from the wall
+// clock: the default one brings the first, the second clock the second.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,6 +38,8 @@ using carpenter_places::kTargets;
 // on both sets' furniture and clear of its label in the middle.
 constexpr int kUnderStroke[][2] = {{280, 300}, {330, 300}};
 constexpr int kBesideStroke[][2] = {{280, 420}, {330, 420}};
+// The assembly's own background, above the furniture and right of the slot row.
+constexpr int kAssemblyProbe[2] = {700, 590};
 
 using e2e::Rgba;
 
@@ -53,6 +56,7 @@ std::vector<std::pair<double, std::string>> playEvents() {
   for (int s = 1; s <= 10; ++s) events.push_back({kStroke + 0.02 * s, "move" + point(250 + 20 * s, 300)});
   events.push_back({kStroke + 0.25, "up 450 300"});
   events.push_back({kStroke + 0.5, "shot painted"});
+  events.push_back({kDragFrom - 0.3, "shot assembly"});
 
   double t = kPaintFrom;
   for (const auto& set : kCheckPoints)
@@ -74,7 +78,7 @@ std::vector<std::pair<double, std::string>> playEvents() {
   return events;
 }
 
-class CarpenterE2E : public ::testing::Test {
+class CarpenterE2E : public ::testing::TestWithParam<std::time_t> {
  protected:
   void SetUp() override { ASSERT_TRUE(run.prepare("jobsgame-carpenter")); }
   // Kept for a look when the run went wrong, or when CARPENTER_E2E_KEEP is set.
@@ -83,10 +87,10 @@ class CarpenterE2E : public ::testing::Test {
   static Rgba at(const engine::Image& image, int x, int y) { return e2e::designPixel(image, x, y); }
   static bool near(const Rgba& a, const Rgba& b, int tolerance = 8) { return e2e::nearColour(a, b, tolerance); }
 
-  e2e::JobRun run{kCarpenter};
+  e2e::JobRun run{kCarpenter, GetParam()};
 };
 
-TEST_F(CarpenterE2E, FromTheFourthJobButtonThroughTheFourStepsToTheEnding) {
+TEST_P(CarpenterE2E, FromTheFourthJobButtonThroughTheFourStepsToTheEnding) {
   e2e::RunResult result = run.play(playEvents(), kPlaySeconds);
   ASSERT_EQ(result.status, 0) << result.output;
 
@@ -108,11 +112,20 @@ TEST_F(CarpenterE2E, FromTheFourthJobButtonThroughTheFourStepsToTheEnding) {
   EXPECT_TRUE(near(at(painted, kUnderStroke[0][0], kUnderStroke[0][1]), at(painted, kUnderStroke[1][0], kUnderStroke[1][1])))
       << "one colour along the stroke";
 
+  const int set = GetParam() == e2e::kSecondWallClock ? 2 : 1;
+  engine::Image assembly = run.shot("assembly");
+  engine::Image assemblyBg = e2e::jobPicture(kCarpenter, "4_bg_" + std::to_string(set) + ".jpg");
+  EXPECT_TRUE(near(at(assembly, kAssemblyProbe[0], kAssemblyProbe[1]), at(assemblyBg, kAssemblyProbe[0], kAssemblyProbe[1])))
+      << "the assembly of picture set " << set;
+
   engine::Image ending = run.shot("ending");
   engine::Image edPicture = e2e::jobPicture(kCarpenter, "ed.jpg");
   for (const auto& p : {std::pair<int, int>{200, 250}, {512, 300}, {980, 300}})
     EXPECT_TRUE(near(at(ending, p.first, p.second), at(edPicture, p.first, p.second))) << "the ending picture";
 }
+
+INSTANTIATE_TEST_SUITE_P(Clocks, CarpenterE2E, ::testing::Values(e2e::kDefaultWallClock, e2e::kSecondWallClock),
+                         [](const auto& info) { return e2e::clockName(info.param); });
 
 }  // namespace
 

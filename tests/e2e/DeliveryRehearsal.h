@@ -1,6 +1,7 @@
 // The parcel deliverer played in this process as a headless run will play it, to find the
-// gift a child would load for each next house. A headless run's draws repeat (one wall
-// clock seeds them when the job is set up), so the same presses deliver there too.
+// gift a child would load for each next house. A headless run's draws repeat (its wall
+// clock seeds them when the job is set up), so on the same clock the same presses deliver
+// there too.
 #pragma once
 
 #include <ctime>
@@ -9,13 +10,12 @@
 #include <vector>
 
 #include "JobPlays.h"
+#include "RunnerProcess.h"
 #include "delivery/DeliveryTest.h"
 #include "engine/platform/Clock.h"
 
 class DeliveryRehearsal : public DeliveryTest {
  protected:
-  // The wall clock of every headless run, which seeds the job's draws.
-  static constexpr std::time_t kHeadlessWallClock = 1767225600;
   static constexpr double kPlaySeconds = 120;
 
   struct Rehearsal {
@@ -23,9 +23,9 @@ class DeliveryRehearsal : public DeliveryTest {
     std::vector<double> deliveries;
   };
   // Taps the opening as it is taken, and loads the gift of each next house as soon as it
-  // shows.
-  Rehearsal rehearse() {
-    engine::setWallClock([] { return kHeadlessWallClock; });
+  // shows; on the wall clock of the headless run to come.
+  Rehearsal rehearse(std::time_t wallClock = e2e::kDefaultWallClock) {
+    engine::setWallClock([wallClock] { return wallClock; });
     Rehearsal r;
     openJob();
     advance(1.2f);

@@ -1,6 +1,7 @@
 // The farmer in the built jobsgame, headless, against the demo service: the menu's sixth
 // job button, the opening, a play through all its steps as a child plays it, and the
-// ending, with a screenshot of each step.
+// ending, with a screenshot of each step. The crop is drawn from the wall clock: the default
+// one brings corn, the second clock tomato.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,6 +27,8 @@ constexpr int kPlants[9][2] = {{355, 376}, {507, 376}, {653, 376}, {802, 376}, {
 constexpr int kFertilizer[9][2] = {{362, 236}, {513, 236}, {659, 236}, {808, 236}, {291, 151},
                                    {443, 151}, {588, 151}, {738, 151}, {876, 151}};
 constexpr int kPerches[4][2] = {{355, 380}, {510, 360}, {650, 410}, {800, 390}};
+// A back-row plant's left side, clear of its fruit and of the front row, in both crops.
+constexpr int kPlantProbe[2] = {765, 389};
 constexpr int kFruit[9][2] = {{366, 394}, {504, 404}, {662, 440}, {808, 406}, {283, 308},
                               {448, 310}, {582, 320}, {720, 324}, {874, 311}};
 
@@ -56,7 +59,7 @@ std::vector<std::pair<double, std::string>> playEvents() {
   return events;
 }
 
-class FarmerE2E : public ::testing::Test {
+class FarmerE2E : public ::testing::TestWithParam<std::time_t> {
  protected:
   void SetUp() override { ASSERT_TRUE(run.prepare("jobsgame-farmer")); }
   // Kept for a look when the run went wrong, or when FARMER_E2E_KEEP is set.
@@ -71,10 +74,10 @@ class FarmerE2E : public ::testing::Test {
     return false;
   }
 
-  e2e::JobRun run{kFarmer};
+  e2e::JobRun run{kFarmer, GetParam()};
 };
 
-TEST_F(FarmerE2E, FromTheSixthJobButtonThroughEveryStepToTheEnding) {
+TEST_P(FarmerE2E, FromTheSixthJobButtonThroughEveryStepToTheEnding) {
   e2e::RunResult result = run.play(playEvents(), kPlaySeconds);
   ASSERT_EQ(result.status, 0) << result.output;
   const engine::Image opPicture = e2e::jobPicture(kFarmer, "op.jpg");
@@ -93,7 +96,12 @@ TEST_F(FarmerE2E, FromTheSixthJobButtonThroughEveryStepToTheEnding) {
       << "soil and plants on the back row";
   EXPECT_TRUE(changedAt(field, run.shot("watering"), {{60, 180}, {102, 224}, {150, 200}})) << "the can";
   EXPECT_TRUE(changedAt(field, run.shot("feeding"), {{362, 236}, {513, 236}, {659, 236}})) << "fertilizer marks";
-  EXPECT_TRUE(changedAt(field, run.shot("sun"), {{270, 556}, {250, 540}, {290, 570}})) << "the sun";
+  const engine::Image sun = run.shot("sun");
+  EXPECT_TRUE(changedAt(field, sun, {{270, 556}, {250, 540}, {290, 570}})) << "the sun";
+  // The plant's own picture, away from its name at the top.
+  const std::string crop = GetParam() == e2e::kSecondWallClock ? "tomato" : "corn";
+  const engine::Image plant = e2e::jobPicture(kFarmer, "job_famer_" + crop + ".png");
+  EXPECT_TRUE(same(px(sun, kPlantProbe[0], kPlantProbe[1]), e2e::pixel(plant, 20, 70))) << "the " << crop << " grows";
   EXPECT_TRUE(changedAt(field, run.shot("crows"), {{355, 380}, {510, 360}, {650, 410}, {800, 390}}))
       << "crows on their perches";
   const engine::Image harvest = run.shot("harvest");
@@ -108,6 +116,9 @@ TEST_F(FarmerE2E, FromTheSixthJobButtonThroughEveryStepToTheEnding) {
     likeTheEnding += same(px(ending, p.first, p.second), px(edPicture, p.first, p.second));
   EXPECT_EQ(likeTheEnding, 4) << "the ending picture";
 }
+
+INSTANTIATE_TEST_SUITE_P(Clocks, FarmerE2E, ::testing::Values(e2e::kDefaultWallClock, e2e::kSecondWallClock),
+                         [](const auto& info) { return e2e::clockName(info.param); });
 
 }  // namespace
 

@@ -125,7 +125,8 @@ TEST(RunnerOptionsTest, ServiceAddresses) {
 TEST(RunnerOptionsTest, AHeadlessLineIsReadWhole) {
   const char* argv[] = {"jobsgame", "--headless", "--seconds", "2.5", "--input", "in.txt",
                         "--shots", "out", "--assets", "a", "--writable", "w",
-                        "--service", "127.0.0.1:9", "--offline", "--story", "3", "--shuffle-seed", "7"};
+                        "--service", "127.0.0.1:9", "--offline", "--story", "3", "--shuffle-seed", "7",
+                        "--wall-clock", "1767225602"};
   RunnerOptions options;
   std::string error;
   ASSERT_TRUE(RunnerOptions::parse(static_cast<int>(std::size(argv)), argv, options, error)) << error;
@@ -139,6 +140,7 @@ TEST(RunnerOptionsTest, AHeadlessLineIsReadWhole) {
   EXPECT_TRUE(options.offline);
   EXPECT_EQ(options.story, 3);
   EXPECT_EQ(options.shuffleSeed, 7);
+  EXPECT_EQ(options.wallClock, 1767225602);
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ JobPlay carpenterPlay();
 JobPlay painterPlay();
 JobPlay farmerPlay();
 JobPlay teacherPlay();
-JobPlay dentistPlay();
+JobPlay dentistPlay();  // vusko, whom the default wall clock draws
+JobPlay fesuPlay();     // the dentist's fesu, whom the second one draws
 JobPlay mechanicPlay();
 JobPlay trainPlay();
 // The parcel deliverer's play is found by playing the job in this process first

@@ -17,6 +17,8 @@
 #include <sstream>
 #include <thread>
 
+#include <pugixml.hpp>
+
 extern char** environ;
 
 namespace e2e {
@@ -198,6 +200,40 @@ engine::Image jobPicture(int game, const std::string& file) {
   return image;
 }
 
+std::string clockName(std::time_t wallClock) {
+  if (wallClock == kDefaultWallClock) return "DefaultClock";
+  if (wallClock == kSecondWallClock) return "SecondClock";
+  return "Clock" + std::to_string(static_cast<long long>(wallClock));
+}
+
+Rgba jobFramePixel(int game, const std::string& sheet, const std::string& frame, int x, int y) {
+  // The pack's sheets: a "frames" dict of name keys, each with a "frame" of "{{x,y},{w,h}}"
+  // from the page's top left, never rotated.
+  const std::string folder = std::string(DEMO_ASSETS_DIR) + "/game2_" + std::to_string(game) + "_en/";
+  pugi::xml_document plist;
+  engine::Image page;
+  int fx = 0, fy = 0, fw = 0, fh = 0;
+  bool found = false;
+  if (plist.load_file((folder + sheet + ".plist").c_str()) && page.initWithImageFile(folder + sheet + ".png")) {
+    pugi::xml_node frames = plist.child("plist").child("dict").find_child([](pugi::xml_node n) {
+      return std::string(n.name()) == "key" && std::string(n.text().get()) == "frames";
+    }).next_sibling("dict");
+    for (pugi::xml_node key = frames.child("key"); key && !found; key = key.next_sibling("key")) {
+      if (frame != key.text().get()) continue;
+      pugi::xml_node fields = key.next_sibling("dict");
+      for (pugi::xml_node field = fields.child("key"); field; field = field.next_sibling("key"))
+        if (std::string(field.text().get()) == "frame")
+          found = std::sscanf(field.next_sibling("string").text().get(), "{{%d,%d},{%d,%d}}", &fx, &fy, &fw, &fh) == 4;
+    }
+  }
+  if (!found) {
+    ADD_FAILURE() << "no frame " << frame << " in " << folder << sheet;
+    return {-1, -1, -1, -1};
+  }
+  if (x < 0 || y < 0 || x >= fw || y >= fh) return {-1, -1, -1, -1};
+  return pixel(page, fx + x, fy + fh - 1 - y);
+}
+
 JobRun::~JobRun() {
   _service.stop();
   engine::KeyValueStore::getInstance().purgeForTests();
@@ -223,6 +259,10 @@ RunResult JobRun::run(std::vector<std::pair<double, std::string>> events, double
   // A script must not rely on one run's shuffled orders: this runs it on others.
   std::vector<std::string> more;
   if (const char* seed = std::getenv("E2E_SHUFFLE_SEED")) more = {"--shuffle-seed", seed};
+  if (_wallClock != kDefaultWallClock) {
+    more.push_back("--wall-clock");
+    more.push_back(std::to_string(static_cast<long long>(_wallClock)));
+  }
   return runHeadless(_folder, serviceAddress(_service), seconds, scriptFrom(std::move(events)), limitSeconds, more);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -86,6 +87,14 @@ Point jobButton(int game);
 // A picture of the job's own folder in the demo pack; a test failure when it cannot be read.
 engine::Image jobPicture(int game, const std::string& file);
 
+// The headless wall clocks the runs play on, which seed the jobs' draws: the runner's own,
+// and one whose first draw after seeding (odd, and 50 or more modulo 100) brings the other
+// variants: the dentist's fesu, the carpenter's second picture set, the farmer's tomato.
+constexpr std::time_t kDefaultWallClock = 1767225600;
+constexpr std::time_t kSecondWallClock = 1767225602;
+// For test names: "DefaultClock", "SecondClock".
+std::string clockName(std::time_t wallClock);
+
 // One job played headless from its own menu button against the demo service's quiet
 // answer, the consent given on an earlier run. The menu is up 2.5 s after launch; the
 // button is tapped at kButtonTap, the job opens 4 s later (title, fade), the shot
@@ -97,7 +106,7 @@ class JobRun {
   static constexpr double kStartTap = 9.5;
   static constexpr double kPlayStart = kStartTap + 1.0;
 
-  explicit JobRun(int game) : _game(game) {}
+  explicit JobRun(int game, std::time_t wallClock = kDefaultWallClock) : _game(game), _wallClock(wallClock) {}
   ~JobRun();
   // The folder and the service; false (with a test failure) when either cannot be had.
   bool prepare(const std::string& prefix);
@@ -116,6 +125,7 @@ class JobRun {
 
  private:
   int _game;
+  std::time_t _wallClock;
   RunFolder _folder;
   demo::DemoService _service;
 };
@@ -132,6 +142,10 @@ inline Rgba designPixel(const engine::Image& image, int x, int y) {
 }
 bool nearColour(const Rgba& a, const Rgba& b, int tolerance);  // red, green and blue
 bool nearPixel(const Rgba& a, const Rgba& b, int tolerance);   // and alpha
+
+// The colour at a point of a frame of a job's sprite sheet in the demo pack ("data_item"),
+// from the frame's bottom left; -1 in every channel (and a test failure) when there is none.
+Rgba jobFramePixel(int game, const std::string& sheet, const std::string& frame, int x, int y);
 
 // A job's cover picture (opening or ending) fills the frame: the two agree at points clear
 // of the face, the text, the row of cards and the home button.

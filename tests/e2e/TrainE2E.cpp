@@ -3,6 +3,7 @@
 // each lane walks past, and the ending, with screenshots along the way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -21,6 +22,9 @@ constexpr double kShotEvery = 0.5;
 constexpr int kLaneTaps[2][2] = {{512, 385}, {512, 235}};
 // In the sky, above the birds and clear of the slot row.
 constexpr int kSkyProbe[2] = {300, 500};
+// The eight seats: each passenger's card stands on its bottom centre there, and shows.
+constexpr int kSeats[8][2] = {{70, 96}, {142, 95}, {245, 94}, {317, 97}, {425, 100}, {497, 97}, {600, 97}, {672, 96}};
+constexpr int kCards = 26;
 
 using e2e::Rgba;
 
@@ -63,6 +67,27 @@ TEST_F(TrainE2E, FromTheTenthJobButtonEightPassengersToTheEnding) {
   }
   ASSERT_FALSE(ending.empty()) << "the ending never came";
   std::fprintf(stderr, "ending in %s\n", ending.c_str());
+
+  // Between the eighth arrival and the ending every seat shows a card: 15 points above the
+  // seat is the lower middle of its card, below its name, whichever way it hops.
+  std::vector<Rgba> cards;
+  for (int n = 1; n <= kCards; ++n)
+    cards.push_back(e2e::jobFramePixel(9, "data_item", "c_" + std::to_string(n) + ".png", 28, 10));
+  const double endingAt = std::stoi(ending.substr(1)) / 10.0;
+  int seatsShown = 0;
+  for (double t = endingAt - 4; t < endingAt; t += kShotEvery) {
+    if (!run.hasShot(e2e::shotName(t))) continue;
+    const engine::Image frame = run.shot(e2e::shotName(t));
+    int shown = 0;
+    for (const auto& seat : kSeats)
+      for (const Rgba& card : cards)
+        if (near(at(frame, seat[0], seat[1] + 15), card)) {
+          ++shown;
+          break;
+        }
+    seatsShown = std::max(seatsShown, shown);
+  }
+  EXPECT_EQ(seatsShown, 8) << "a card in every seat";
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // button, every job played to its ending and moved on from there, the train driver's
 // ending leading back to the firefighter's opening, with a screenshot of every opening and
 // every ending, kept in the build's "test-output/whole-game". Each job plays its own run's
-// input; wait lines meet each opening and each ending wherever the run has got to.
+// input; wait lines meet each opening and each ending wherever the run has got to. It is
+// played on both wall clocks, so the second one's variants (fesu, the carpenter's second
+// picture set, tomato) are played in the whole round too; that run's screenshots are kept
+// in "test-output/whole-game-second-clock".
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,7 +32,7 @@ constexpr double kPlayAfterStart = e2e::JobRun::kPlayStart - e2e::JobRun::kStart
 constexpr double kEndingShot = 2.0, kEndingTap = 3.5;
 constexpr double kOpeningLimit = 30, kEndingLimit = 60;
 
-class WholeGameE2E : public DeliveryRehearsal {
+class WholeGameE2E : public DeliveryRehearsal, public ::testing::WithParamInterface<std::time_t> {
  protected:
   void TearDown() override {
     run.keepIf(HasFailure(), "WHOLE_GAME_E2E_KEEP");
@@ -44,15 +47,21 @@ class WholeGameE2E : public DeliveryRehearsal {
     return line;
   }
 
-  e2e::JobRun run{GAME_FIRE};
+  static std::string shotsFolder(std::time_t wallClock) {
+    return wallClock == e2e::kDefaultWallClock ? "whole-game" : "whole-game-second-clock";
+  }
+
+  e2e::JobRun run{GAME_FIRE, GetParam()};
 };
 
-TEST_F(WholeGameE2E, EveryJobToItsEndingAndRoundToTheFirst) {
-  const Rehearsal rehearsal = rehearse();
+TEST_P(WholeGameE2E, EveryJobToItsEndingAndRoundToTheFirst) {
+  const bool vusko = GetParam() == e2e::kDefaultWallClock;
+  const Rehearsal rehearsal = rehearse(GetParam());
   ASSERT_EQ(rehearsal.deliveries.size(), 10u) << "the parcel deliverer's play here did not come through";
   const e2e::JobPlay plays[kJobs] = {
       e2e::firePlay(),    e2e::policePlay(), playOf(rehearsal),  e2e::carpenterPlay(), e2e::painterPlay(),
-      e2e::farmerPlay(),  e2e::teacherPlay(), e2e::dentistPlay(), e2e::mechanicPlay(), e2e::trainPlay(),
+      e2e::farmerPlay(),  e2e::teacherPlay(), vusko ? e2e::dentistPlay() : e2e::fesuPlay(),
+      e2e::mechanicPlay(), e2e::trainPlay(),
   };
   ASSERT_TRUE(run.prepare("jobsgame-whole"));
 
@@ -81,8 +90,8 @@ TEST_F(WholeGameE2E, EveryJobToItsEndingAndRoundToTheFirst) {
 
   e2e::RunResult result = run.run(std::move(events), shows + kToShot + 0.1, 1500);
   ASSERT_EQ(result.status, 0) << result.output;
-  ASSERT_TRUE(run.folder().keepShotsAs("whole-game"));
-  EXPECT_TRUE(e2e::fs::exists(e2e::fs::path(TEST_OUTPUT_DIR) / "whole-game" / (ending(kJobs - 1) + ".png")));
+  ASSERT_TRUE(run.folder().keepShotsAs(shotsFolder(GetParam())));
+  EXPECT_TRUE(e2e::fs::exists(e2e::fs::path(TEST_OUTPUT_DIR) / shotsFolder(GetParam()) / (ending(kJobs - 1) + ".png")));
 
   for (int game = 0; game < kJobs; ++game) {
     SCOPED_TRACE(game);
@@ -92,5 +101,8 @@ TEST_F(WholeGameE2E, EveryJobToItsEndingAndRoundToTheFirst) {
   EXPECT_TRUE(e2e::showsPicture(run.shot(opening(kJobs)), e2e::jobPicture(GAME_FIRE, "op.jpg")))
       << "round to the firefighter's opening";
 }
+
+INSTANTIATE_TEST_SUITE_P(Clocks, WholeGameE2E, ::testing::Values(e2e::kDefaultWallClock, e2e::kSecondWallClock),
+                         [](const auto& info) { return e2e::clockName(info.param); });
 
 }  // namespace

@@ -163,8 +163,10 @@ std::vector<Entry> manifestStory() {
     moves.push_back({name, 1.0f, reaction ? Motion::Turn : Motion::Bob, {}});
     if (std::string(name) != "3" && std::string(name) != "walk") moves.push_back({std::string(name) + "_2", 1.0f, Motion::Turn, {}});
   }
+  // Two face slots, so the face listeners carry the second, 1: the picture they put on the
+  // face slot is face set 1's first, "face1_0.png".
+  out.push_back(face("face1_0.png", 5));
   for (const char* name : kCast) {
-    // Two face slots, so the face listeners carry the second.
     out.push_back(skeleton(kFolder + name + ".json", {kBody.w, kBody.h + 60},
                            {{"body", std::string(name) + "_body", kBody, 0, 90},
                             {"face0_0", "face", {80, 80}, 0, 200},

@@ -33,8 +33,15 @@ constexpr Size kSeatCard{56, 56};
 constexpr Size kCard{400, 400};
 constexpr int kCharacters = 26;  // animals 1 .. 20, birds 21 .. 26
 
-// The engineer at (517, 127): the locomotive with the hero's face in its cab.
+// The engineer at (517, 127): the locomotive with the hero's face in its cab, 700 wide
+// from x 167 to 867. The passenger cards sit under it (56 x 56 on their bottom centres at
+// the seats, x 70 .. 672, y 94 .. 100, hopping 5 points), so it is drawn around them: a
+// chassis below the seats' line, even at the top of its 12-point bob, and the cab right of
+// the last seat, with the face in it.
 constexpr Size kEngineer{700, 200};
+const Slot kChassis{"body", "engine", {700, 50}, 0, -77};    // y 25 .. 75
+const Slot kCab{"cab", "cab", {160, 95}, 270, 12.5f};       // x 707 .. 867
+const Slot kCabFace{"face0_0", "face", {90, 90}, 270, 40};  // x 742 .. 832
 
 struct SoundRow {
   const char* name;
@@ -77,7 +84,7 @@ std::vector<Entry> manifestTrain() {
   out.push_back(sheet(kFolder + "data_card.plist", cardFrames()));
   // "1" loops; its "face" events put face pictures 0 and 2 on the cab's slot in turn.
   out.push_back(skeleton(kFolder + "engineer_b.json", kEngineer,
-                         {{"body", "engine", {700, 160}, 0, -20}, {"face0_0", "face", {90, 90}, 40, 40}},
+                         {kChassis, kCab, kCabFace},
                          {{"1", 2.0f, Motion::Bob, {{0.0f, "face", 0}, {1.0f, "face", 2}}}}, {{"face", 0}}));
   for (const SoundRow& row : kSounds) out.push_back(sound(kFolder + row.name, row.seconds));
   return out;
