@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/BlingBling.h"
+#include "common/EffectSound.h"
 #include "common/GameRandom.h"
 #include "common/MyMenuItem.h"
 #include "common/ScaleMenuItem.h"
@@ -47,6 +48,16 @@ class WidgetsTest : public AppScenesTest {
     return node->getSparkles().empty() ? "" : node->getSparkles()[0]->getTexture() ? "loaded" : "missing";
   }
 };
+
+TEST_F(WidgetsTest, AnEffectPlaysOnlyWhileTheSoundIsOn) {
+  Util* util = Util::getInstance();
+  util->isBackSound = false;
+  EXPECT_EQ(sound::playEffect("sound/ui_base_1.mp3"), -1);
+  EXPECT_FALSE(played("sound/ui_base_1.mp3"));
+  util->isBackSound = true;
+  EXPECT_GE(sound::playEffect("sound/ui_base_1.mp3", true), 0);
+  EXPECT_TRUE(played("sound/ui_base_1.mp3"));
+}
 
 TEST_F(WidgetsTest, SparkleCountsFollowTheAreaAndTheKind) {
   struct Case {
