@@ -237,6 +237,18 @@ std::string longText(size_t bytes, bool withBreaks) {
   return text;
 }
 
+// A centred label made and drawn in the middle of a window, and the milliseconds it took.
+Label* drawnInTheMiddle(const std::string& text, const Size& dimensions, long long* tookMs) {
+  const auto start = std::chrono::steady_clock::now();
+  Label* label = Label::createWithTTF(text, kLatin, 24, dimensions, TextHAlignment::CENTER);
+  Renderer renderer(1024, 614, Size(1024, 614));
+  label->setPosition(512, 307);
+  label->visit(&renderer, AffineTransform::IDENTITY, true);
+  renderer.flush();
+  *tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  return label;
+}
+
 }  // namespace
 
 TEST_F(ResourceTest, AVeryLongTextCostsOnlyWhatTheLabelShows) {
@@ -259,14 +271,8 @@ TEST_F(ResourceTest, AVeryLongTextCostsOnlyWhatTheLabelShows) {
     long long tookMs = 0;
     // The best of three: the tests around it may be keeping the machine busy.
     for (int attempt = 0; attempt < 3; ++attempt) {
-      const auto start = std::chrono::steady_clock::now();
-      label = Label::createWithTTF(text, kLatin, 24, c.dimensions, TextHAlignment::CENTER);
-      Renderer renderer(1024, 614, Size(1024, 614));
-      label->setPosition(512, 307);
-      label->visit(&renderer, AffineTransform::IDENTITY, true);
-      renderer.flush();
-      const long long ms =
-          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+      long long ms = 0;
+      label = drawnInTheMiddle(text, c.dimensions, &ms);
       tookMs = attempt == 0 ? ms : std::min(tookMs, ms);
     }
 
@@ -418,14 +424,8 @@ TEST_F(ResourceTest, LongTextsAreWrappedInTimeAndMemoryLinearInTheirLength) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const heap_watch::Watch heap;
-    const auto start = std::chrono::steady_clock::now();
-    Label* label = Label::createWithTTF(c.text, kLatin, 24, c.dimensions, TextHAlignment::CENTER);
-    Renderer renderer(1024, 614, Size(1024, 614));
-    label->setPosition(512, 307);
-    label->visit(&renderer, AffineTransform::IDENTITY, true);
-    renderer.flush();
-    const long long tookMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    long long tookMs = 0;
+    Label* label = drawnInTheMiddle(c.text, c.dimensions, &tookMs);
 
     EXPECT_LT(tookMs, c.budgetMs);
     if (heap_watch::available()) {
