@@ -118,6 +118,8 @@ namespace {
 // The font engine shapes a text whole, at some 50 bytes a glyph: longer texts go in
 // pieces of about this many bytes, cut after a blank where one is near.
 constexpr size_t kMeasurePiece = 8192;
+// A text of many different glyphs must not grow a font's caches without end.
+constexpr size_t kMostCached = 4096;
 
 int sizeOf(_TTF_Font* font, const char* utf8) {
   int w = 0, h = 0;
@@ -154,6 +156,7 @@ int Font::advance(uint32_t codePoint) const {
   if (known != _advances.end()) return known->second;
   int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
   if (TTF_GlyphMetrics32(_font, codePoint, &minx, &maxx, &miny, &maxy, &advance) != 0) advance = 0;
+  if (_advances.size() >= kMostCached) _advances.clear();
   _advances.emplace(codePoint, advance);
   return advance;
 }
@@ -164,6 +167,7 @@ int Font::kerning(uint32_t previous, uint32_t codePoint) const {
   auto known = _kernings.find(key);
   if (known != _kernings.end()) return known->second;
   const int kern = TTF_GetFontKerningSizeGlyphs32(_font, previous, codePoint);
+  if (_kernings.size() >= kMostCached) _kernings.clear();
   _kernings.emplace(key, kern);
   return kern;
 }
