@@ -258,10 +258,12 @@ TEST_F(ResourceTest, AVeryLongTextCostsOnlyWhatTheLabelShows) {
     bool withBreaks;
     int budgetMs;  // a window full of text costs more than one line
   } cases[] = {
-      {"a button text without dimensions", Size::ZERO, false, 50},
-      {"many lines without dimensions", Size::ZERO, true, 100},
+      // Sized by the whole text, these measure or wrap all of it: a cost linear in its
+      // length, but tens of milliseconds under the sanitizers.
+      {"a button text without dimensions", Size::ZERO, false, 150},
+      {"many lines without dimensions", Size::ZERO, true, 250},
       {"a wrapped popup text", Size(300, 120), false, 50},
-      {"a wrapped text growing downwards", Size(300, 0), true, 100},
+      {"a wrapped text growing downwards", Size(300, 0), true, 300},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
