@@ -81,11 +81,12 @@ engine::Sprite* loadPicture(const std::string& path) {
   return texture ? engine::Sprite::createWithTexture(texture) : nullptr;
 }
 
-engine::Label* narrationStyleLabel(const std::string& text) {
-  engine::Label* label = engine::Label::createWithTTF(text, "myfont.ttf", 33, engine::Size::ZERO,
-                                                      engine::TextHAlignment::CENTER);
+// The text goes in last: a long narration is then laid out once, in its final box.
+engine::Label* narrationStyleLabel(const std::string& text, const engine::Size& dimensions) {
+  engine::Label* label = engine::Label::createWithTTF("", "myfont.ttf", 33, dimensions, engine::TextHAlignment::CENTER);
   label->enableOutline(engine::Color4B::BLACK, 2);
   label->enableShadow(engine::Color4B::BLACK, engine::Size(0, -3), 0);
+  label->setString(text);
   return label;
 }
 
@@ -299,9 +300,9 @@ void StoryScene::buildNarration(const Value& root) {
   engine::Node* measured = checkNarrationText(text);
   int rows = measured->getTag();
   auto* shown = dynamic_cast<engine::String*>(measured->getUserObject());
-  narrationLabel = narrationStyleLabel(rows != 0 && shown ? shown->getString() : text);
+  const engine::Size box = rows != 0 ? engine::Size(kMaxTextWidth, 42.0f * float(rows)) : engine::Size::ZERO;
+  narrationLabel = narrationStyleLabel(rows != 0 && shown ? shown->getString() : text, box);
   narrationLabel->setPosition(winSize.width / 2, 80);
-  if (rows != 0) narrationLabel->setDimensions(kMaxTextWidth, 42.0f * float(rows));
   addChild(narrationLabel, 110);
 }
 
@@ -320,8 +321,11 @@ engine::Node* StoryScene::checkNarrationText(const std::string& text) {
     engine::log("str === %s", rest.c_str());
   }
   bool tooWide = false;
+  float firstWidth = 0;
   for (const std::string& line : lines) {
-    if (narrationTextWidth(line) > kMaxTextWidth) {
+    const float width = narrationTextWidth(line);
+    if (&line == &lines.front()) firstWidth = width;
+    if (width > kMaxTextWidth) {
       tooWide = true;
       break;
     }
@@ -331,7 +335,8 @@ engine::Node* StoryScene::checkNarrationText(const std::string& text) {
   if (tooWide) {
     shown.clear();
     for (size_t i = 0; i < lines.size(); ++i) shown += (i ? " " : "") + lines[i];
-    float w = narrationTextWidth(shown);
+    // A text of one line is already measured.
+    float w = lines.size() == 1 ? firstWidth : narrationTextWidth(shown);
     rows = int(std::floor(w / kMaxTextWidth)) + 1;
     engine::log("textStr === %s", shown.c_str());
     engine::log("rowCnt === %d", rows);

@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <tuple>
@@ -111,11 +113,63 @@ std::shared_ptr<Font> Font::get(const std::string& file, float size, int outline
 int Font::getLineSkip() const { return TTF_FontLineSkip(_font); }
 int Font::getHeight() const { return TTF_FontHeight(_font); }
 
+namespace {
+
+// The font engine shapes a text whole, at some 50 bytes a glyph: longer texts go in
+// pieces of about this many bytes, cut after a blank where one is near.
+constexpr size_t kMeasurePiece = 8192;
+// A text of many different glyphs must not grow a font's caches without end.
+constexpr size_t kMostCached = 4096;
+
+int sizeOf(_TTF_Font* font, const char* utf8) {
+  int w = 0, h = 0;
+  return TTF_SizeUTF8(font, utf8, &w, &h) == 0 ? w : 0;
+}
+
+}  // namespace
+
 int Font::measure(const std::string& utf8) const {
   if (utf8.empty()) return 0;
-  int w = 0, h = 0;
-  if (TTF_SizeUTF8(_font, utf8.c_str(), &w, &h) != 0) return 0;
-  return w;
+  if (utf8.size() <= kMeasurePiece) return sizeOf(_font, utf8.c_str());
+  long long total = 0;
+  std::string piece;
+  for (size_t start = 0; start < utf8.size();) {
+    size_t end = std::min(utf8.size(), start + kMeasurePiece);
+    if (end < utf8.size()) {
+      const size_t blank = utf8.rfind(' ', end);
+      if (blank != std::string::npos && blank > start + kMeasurePiece / 2) {
+        end = blank + 1;
+      } else {
+        while (end > start + 1 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) --end;
+      }
+    }
+    piece.assign(utf8, start, end - start);
+    // Each piece counts the outline once; the text does so once in all.
+    total += sizeOf(_font, piece.c_str()) - (total > 0 ? 2 * _outline : 0);
+    start = end;
+  }
+  return static_cast<int>(std::min<long long>(total, INT32_MAX));
+}
+
+int Font::advance(uint32_t codePoint) const {
+  auto known = _advances.find(codePoint);
+  if (known != _advances.end()) return known->second;
+  int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+  if (TTF_GlyphMetrics32(_font, codePoint, &minx, &maxx, &miny, &maxy, &advance) != 0) advance = 0;
+  if (_advances.size() >= kMostCached) _advances.clear();
+  _advances.emplace(codePoint, advance);
+  return advance;
+}
+
+int Font::kerning(uint32_t previous, uint32_t codePoint) const {
+  if (previous == 0) return 0;
+  const uint64_t key = (static_cast<uint64_t>(previous) << 32) | codePoint;
+  auto known = _kernings.find(key);
+  if (known != _kernings.end()) return known->second;
+  const int kern = TTF_GetFontKerningSizeGlyphs32(_font, previous, codePoint);
+  if (_kernings.size() >= kMostCached) _kernings.clear();
+  _kernings.emplace(key, kern);
+  return kern;
 }
 
 GlyphCoverage Font::render(const std::string& utf8) const {

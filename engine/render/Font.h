@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct _TTF_Font;
@@ -37,8 +38,13 @@ class Font {
   int getLineSkip() const;
   int getHeight() const;
 
-  // Width of one line of UTF-8 text, the outline included.
+  // Width of one line of UTF-8 text, the outline included. A text past a few kilobytes
+  // is measured in pieces, so its cost and memory stay those of one piece.
   int measure(const std::string& utf8) const;
+  // Pen advance of one code point and the kerning between two, each asked of the font
+  // once: cheap enough to estimate every glyph of a long text.
+  int advance(uint32_t codePoint) const;
+  int kerning(uint32_t previous, uint32_t codePoint) const;
   // Empty coverage for empty text. With an outline the result is 2 * outline wider and taller.
   GlyphCoverage render(const std::string& utf8) const;
 
@@ -51,6 +57,8 @@ class Font {
   int _outline = 0;
   std::shared_ptr<const std::vector<uint8_t>> _data;  // TTF reads from it for the font's lifetime
   _TTF_Font* _font = nullptr;
+  mutable std::unordered_map<uint32_t, int> _advances;
+  mutable std::unordered_map<uint64_t, int> _kernings;
 };
 
 }  // namespace engine

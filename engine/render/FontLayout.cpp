@@ -22,70 +22,162 @@ size_t nextCodePoint(const std::string& s, size_t pos) {
   return next;
 }
 
-std::string trimRight(std::string s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\r')) s.pop_back();
-  return s;
+bool isBlank(char c) { return c == ' ' || c == '\r'; }
+
+// The code point of [pos, next); a broken sequence gives U+FFFD, as the font engine draws it.
+uint32_t codePointAt(const std::string& s, size_t pos, size_t next) {
+  const auto lead = static_cast<unsigned char>(s[pos]);
+  const size_t len = next - pos;
+  if (lead < 0x80) return lead;
+  const int want = (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+  if (want == 0 || len != static_cast<size_t>(want)) return 0xFFFD;
+  uint32_t cp = lead & (0x7F >> want);
+  for (size_t i = pos + 1; i < next; ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+  return cp;
 }
 
-void wrapParagraph(const std::string& p, int maxWidth, const Font& font, bool anywhere, size_t maxLines,
-                   std::vector<std::string>* lines) {
-  size_t start = 0;
-  while (start < p.size() && lines->size() < maxLines) {
-    size_t breakAt = std::string::npos;  // end of the last whole word that fits
-    size_t fitEnd = start;
-    bool overflow = false;
-    for (size_t pos = start; pos < p.size();) {
-      const size_t next = nextCodePoint(p, pos);
-      if (font.measure(trimRight(p.substr(start, next - start))) > maxWidth) {
-        overflow = true;
+size_t trimEnd(const std::string& s, size_t begin, size_t end) {
+  while (end > begin && isBlank(s[end - 1])) --end;
+  return end;
+}
+
+// One inked (non-blank) code point of the line being wrapped.
+struct Ink {
+  size_t begin, end;
+  size_t spaceEnd;  // end of the last space before it on the line, npos when none
+  long long pen;    // estimated width of the line up to its end
+};
+
+// Greedy wrap of the paragraph [begin, end) of text. A line ends before the first code
+// point whose line, trailing blanks left out, measures wider than maxWidth: after the
+// last space before it, or right before it when breaking anywhere or when there is no
+// space. Glyph advances and kerning estimate where that is; the font's own measure of
+// the line settles it in a few tries, so each line costs about its own length.
+void wrapParagraph(const std::string& text, size_t begin, size_t end, int maxWidth, const Font& font,
+                   bool anywhere, size_t maxLines, std::vector<TextLine>* lines) {
+  std::vector<Ink> inks;
+  std::string probe;
+  size_t start = begin;
+  while (start < end && lines->size() < maxLines) {
+    inks.clear();
+    size_t walked = start, lastSpaceEnd = std::string::npos;
+    uint32_t previous = 0;
+    long long pen = 0;
+    auto walk = [&]() {  // looks at the next inked code point; false at the paragraph's end
+      while (walked < end) {
+        const size_t pos = walked, next = nextCodePoint(text, pos);
+        walked = next;
+        const uint32_t cp = codePointAt(text, pos, next);
+        pen += font.kerning(previous, cp) + font.advance(cp);
+        previous = cp;
+        if (text[pos] == ' ') lastSpaceEnd = next;
+        if (isBlank(text[pos])) continue;
+        inks.push_back({pos, next, lastSpaceEnd, pen});
+        return true;
+      }
+      return false;
+    };
+    // Does the line up to ink i fit? -1 is the empty line, which always does.
+    auto fits = [&](long long i) {
+      if (i < 0) return true;
+      probe.assign(text, start, inks[static_cast<size_t>(i)].end - start);
+      return font.measure(probe) <= maxWidth;
+    };
+    bool estimatedOver = false;
+    while (walk()) {
+      if (inks.back().pen > maxWidth) {
+        estimatedOver = true;
         break;
       }
-      fitEnd = next;
-      if (anywhere || p[pos] == ' ') breakAt = next;
-      pos = next;
     }
-    if (!overflow) {
-      lines->push_back(trimRight(p.substr(start)));
+    // The first ink that does not fit, or -1 when the rest of the paragraph does.
+    long long over = -1;
+    if (!inks.empty()) {
+      long long lo = -1, hi = -1;  // ink lo fits, ink hi does not
+      const long long guess = static_cast<long long>(inks.size()) - 1;
+      if (!fits(guess)) {
+        hi = guess;
+        for (long long step = 1;; step *= 2) {
+          const long long at = std::max(-1LL, hi - step);
+          if (fits(at)) {
+            lo = at;
+            break;
+          }
+          hi = at;
+        }
+      } else if (estimatedOver) {
+        lo = guess;
+        for (long long step = 1; hi < 0; step *= 2) {
+          while (static_cast<long long>(inks.size()) <= lo + step && walk()) {
+          }
+          const long long at = std::min(lo + step, static_cast<long long>(inks.size()) - 1);
+          if (at == lo) break;  // the rest fits
+          if (fits(at)) {
+            lo = at;
+          } else {
+            hi = at;
+          }
+        }
+      }
+      while (hi >= 0 && hi - lo > 1) {
+        const long long mid = lo + (hi - lo) / 2;
+        if (fits(mid)) {
+          lo = mid;
+        } else {
+          hi = mid;
+        }
+      }
+      over = hi;
+    }
+    if (over < 0) {
+      lines->push_back({start, trimEnd(text, start, end)});
       return;
     }
-    size_t cut = breakAt != std::string::npos && breakAt > start ? breakAt : fitEnd;
-    if (cut == start) cut = nextCodePoint(p, start);  // one glyph wider than the box
-    lines->push_back(trimRight(p.substr(start, cut - start)));
+    const Ink& first = inks[static_cast<size_t>(over)];
+    size_t cut = !anywhere && first.spaceEnd != std::string::npos ? first.spaceEnd : first.begin;
+    if (cut == start) cut = nextCodePoint(text, start);  // one glyph wider than the box
+    lines->push_back({start, trimEnd(text, start, cut)});
     start = cut;
-    while (start < p.size() && p[start] == ' ') ++start;
+    while (start < end && text[start] == ' ') ++start;
   }
 }
 
-// The start of a line up to the first glyph that crosses maxWidth (kept, so the edge
-// shows it cut). Prefixes double until one is too wide, then halve: the cost follows
-// what fits, not the line's length.
-std::string fitLine(const std::string& line, int maxWidth, const Font& font) {
-  // No glyph is narrower than a quarter point, so more code points never show.
-  const size_t most = static_cast<size_t>(maxWidth) * 4 + 8;
-  std::vector<size_t> ends;  // byte end of each code point
-  for (size_t pos = 0; pos < line.size() && ends.size() < most;) {
-    pos = nextCodePoint(line, pos);
-    ends.push_back(pos);
-  }
-  auto fits = [&](size_t count) { return font.measure(line.substr(0, ends[count - 1])) <= maxWidth; };
-  size_t lo = 0, hi = 16;  // prefixes of lo code points fit; of hi may not
-  while (hi < ends.size() && fits(hi)) {
-    lo = hi;
-    hi *= 2;
-  }
-  if (hi >= ends.size()) {
-    if (ends.empty() || (ends.back() == line.size() && fits(ends.size()))) return line;
-    hi = ends.size();
-  }
-  while (hi - lo > 1) {
-    const size_t mid = (lo + hi) / 2;
-    if (fits(mid)) {
-      lo = mid;
-    } else {
-      hi = mid;
+// Lines wider than this, or longer in bytes, are set only where the bitmap shows them.
+constexpr long long kSliceWidth = 4096;
+constexpr size_t kSliceBytes = 8192;
+
+// The bytes of a long line that reach [left, right) pixels from its start, and the
+// estimated pen position where they begin.
+struct Slice {
+  size_t begin, end;
+  long long x;
+};
+
+constexpr long long kSliceMargin = 64;  // a glyph's ink may reach past its advance
+
+Slice sliceOf(const std::string& text, const TextLine& line, long long left, long long right, const Font& font) {
+  Slice slice{line.begin, line.begin, 0};
+  long long pen = 0;
+  uint32_t previous = 0;
+  bool started = false;
+  for (size_t pos = line.begin; pos < line.end;) {
+    const size_t next = nextCodePoint(text, pos);
+    const uint32_t cp = codePointAt(text, pos, next);
+    const long long before = pen + font.kerning(previous, cp);
+    pen = before + font.advance(cp);
+    previous = cp;
+    if (!started && pen >= left - kSliceMargin) {
+      started = true;
+      slice.begin = pos;
+      slice.x = before;
     }
+    if (started) {
+      if (before > right + kSliceMargin || next - slice.begin > kSliceBytes) break;
+      slice.end = next;
+    }
+    pos = next;
   }
-  return line.substr(0, ends[std::min(lo, ends.size() - 1)]);
+  return slice;
 }
 
 struct Layer {
@@ -136,90 +228,160 @@ TextLayout layoutText(const std::string& text, const TextStyle& style) {
   out.lineHeight = style.lineHeight > 0 ? style.lineHeight : static_cast<float>(out.font->getLineSkip());
 
   const int wrapWidth =
-      style.dimensions.width > 0 ? std::max(1, static_cast<int>(style.dimensions.width) - 2 * outline) : 0;
-  // Lines below what the box holds are never seen; text centred or at the bottom of
-  // a box it overflows shows its middle or end, so it keeps three boxes' worth.
+      style.dimensions.width > 0 ? std::max(1, static_cast<int>(std::min(style.dimensions.width, 1e9f)) - 2 * outline)
+                                 : 0;
+  // A box of fixed height shows its text from the top: lines below it never show, and
+  // are not looked for. Anywhere else every line counts.
   size_t maxLines = SIZE_MAX;
-  if (style.showable.height > 0 && out.lineHeight > 0) {
-    const size_t fit = static_cast<size_t>(std::ceil(style.showable.height / out.lineHeight)) + 1;
-    const bool fromTop = style.vAlignment == TextVAlignment::TOP || style.dimensions.height <= 0;
-    maxLines = fromTop ? fit : 3 * fit;
+  if (style.dimensions.height > 0 && style.vAlignment == TextVAlignment::TOP && out.lineHeight > 0) {
+    maxLines = static_cast<size_t>(std::ceil(std::min(style.dimensions.height / out.lineHeight, 1e9f))) + 1;
   }
-  const int maxWidth = style.showable.width > 0 ? static_cast<int>(std::ceil(style.showable.width)) : 0;
+  int widest = 0;
   if (!text.empty()) {
-    size_t start = 0;
-    while (out.lines.size() < maxLines) {
+    std::string probe;
+    for (size_t start = 0; out.lines.size() < maxLines;) {
       const size_t nl = text.find('\n', start);
-      const std::string paragraph = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-      if (wrapWidth > 0 && !paragraph.empty()) {
-        wrapParagraph(paragraph, wrapWidth, *out.font, style.lineBreakWithoutSpace, maxLines, &out.lines);
+      const size_t end = nl == std::string::npos ? text.size() : nl;
+      if (wrapWidth > 0 && end > start) {
+        wrapParagraph(text, start, end, wrapWidth, *out.font, style.lineBreakWithoutSpace, maxLines, &out.lines);
       } else {
-        out.lines.push_back(trimRight(maxWidth > 0 ? fitLine(paragraph, maxWidth, *out.font) : paragraph));
+        // A line of its own sets the label's width, so it is measured now.
+        TextLine line{start, trimEnd(text, start, end)};
+        probe.assign(text, line.begin, line.end - line.begin);
+        line.width = out.font->measure(probe);
+        widest = std::max(widest, line.width);
+        out.lines.push_back(line);
       }
       if (nl == std::string::npos) break;
       start = nl + 1;
     }
   }
-  int widest = 0;
-  for (const std::string& line : out.lines) {
-    out.lineWidths.push_back(out.font->measure(line));
-    widest = std::max(widest, out.lineWidths.back());
-  }
   const float textWidth = out.lines.empty() ? 0.f : static_cast<float>(widest + 2 * outline);
-  const float textHeight = out.lines.empty() ? 0.f : out.lines.size() * out.lineHeight + 2 * outline;
+  const float textHeight =
+      out.lines.empty() ? 0.f : static_cast<float>(out.lines.size()) * out.lineHeight + 2 * outline;
   out.contentSize = Size(style.dimensions.width > 0 ? style.dimensions.width : textWidth,
                          style.dimensions.height > 0 ? style.dimensions.height : textHeight);
   return out;
 }
 
-TextBitmap rasterizeText(const TextLayout& layout, const TextStyle& style) {
-  TextBitmap bmp;
-  if (!layout.font || layout.lines.empty()) return bmp;
-  const int outline = layout.outlineFont ? std::max(0, style.outlineSize) : 0;
-  const int boxW = static_cast<int>(std::ceil(layout.contentSize.width));
-  const int boxH = static_cast<int>(std::ceil(layout.contentSize.height));
-  int padL = 0, padR = 0, padT = 0, padB = 0, shadowX = 0, shadowY = 0;
-  if (style.shadow) {
-    shadowX = static_cast<int>(std::lround(style.shadowOffset.width));
-    shadowY = -static_cast<int>(std::lround(style.shadowOffset.height));  // bitmap rows go down
-    padL = std::max(0, -shadowX);
-    padR = std::max(0, shadowX);
-    padT = std::max(0, -shadowY);
-    padB = std::max(0, shadowY);
-  }
-  bmp.width = std::min(kMaxBitmapSide, boxW + padL + padR);
-  bmp.height = std::min(kMaxBitmapSide, boxH + padT + padB);
-  if (bmp.width <= 0 || bmp.height <= 0) return TextBitmap{};
-  if (boxW + padL + padR > kMaxBitmapSide || boxH + padT + padB > kMaxBitmapSide) {
-    log("Label: text of %d x %d points clipped", boxW, boxH);
-  }
-  bmp.pixels.assign(static_cast<size_t>(bmp.width) * bmp.height * 4, 0);
-  bmp.origin = Vec2(static_cast<float>(-padL), static_cast<float>(-padB));
+namespace {
 
+struct Pads {
+  int left = 0, right = 0, top = 0, bottom = 0, shadowX = 0, shadowY = 0;
+};
+
+Pads padsOf(const TextStyle& style) {
+  Pads p;
+  if (style.shadow) {
+    p.shadowX = static_cast<int>(std::lround(std::max(-1e6f, std::min(1e6f, style.shadowOffset.width))));
+    p.shadowY = -static_cast<int>(std::lround(std::max(-1e6f, std::min(1e6f, style.shadowOffset.height))));
+    p.left = std::max(0, -p.shadowX);
+    p.right = std::max(0, p.shadowX);
+    p.top = std::max(0, -p.shadowY);
+    p.bottom = std::max(0, p.shadowY);
+  }
+  return p;
+}
+
+// Whole pixels of a content side; far past any screen is as good as infinite.
+long long pixelsOf(float side) { return static_cast<long long>(std::ceil(std::min(side, 1e12f))); }
+
+}  // namespace
+
+TextFrame textFrame(const TextLayout& layout, const TextStyle& style) {
+  TextFrame frame;
+  if (!layout.font || layout.lines.empty()) return frame;
+  const Pads pads = padsOf(style);
+  frame.width = pixelsOf(layout.contentSize.width) + pads.left + pads.right;
+  frame.height = pixelsOf(layout.contentSize.height) + pads.top + pads.bottom;
+  frame.origin = Vec2(static_cast<float>(-pads.left), static_cast<float>(-pads.bottom));
+  return frame;
+}
+
+TextBitmap rasterizeText(const std::string& text, const TextLayout& layout, const TextStyle& style,
+                         const PixelRect* region) {
+  TextBitmap bmp;
+  const TextFrame frame = textFrame(layout, style);
+  if (frame.width <= 0 || frame.height <= 0) return bmp;
+  PixelRect r = region ? *region : PixelRect{0, 0, frame.width, frame.height};
+  r.x0 = std::max(0LL, r.x0);
+  r.y0 = std::max(0LL, r.y0);
+  r.x1 = std::min(frame.width, r.x1);
+  r.y1 = std::min(frame.height, r.y1);
+  if (r.x1 <= r.x0 || r.y1 <= r.y0) return bmp;
+  if (r.x1 - r.x0 > kMaxBitmapSide || r.y1 - r.y0 > kMaxBitmapSide) {
+    log("Label: text of %lld x %lld pixels clipped", r.x1 - r.x0, r.y1 - r.y0);
+    r.x1 = std::min(r.x1, r.x0 + kMaxBitmapSide);
+    r.y1 = std::min(r.y1, r.y0 + kMaxBitmapSide);
+  }
+  bmp.width = static_cast<int>(r.x1 - r.x0);
+  bmp.height = static_cast<int>(r.y1 - r.y0);
+  bmp.pixels.assign(static_cast<size_t>(bmp.width) * bmp.height * 4, 0);
+  bmp.origin = Vec2(frame.origin.x + static_cast<float>(r.x0),
+                    frame.origin.y + static_cast<float>(frame.height - r.y1));
+
+  const Pads pads = padsOf(style);
+  const int outline = layout.outlineFont ? std::max(0, style.outlineSize) : 0;
+  const long long boxW = pixelsOf(layout.contentSize.width);
+  const long long boxH = pixelsOf(layout.contentSize.height);
+  // In floats, as every line has always been placed.
   const float blockH = layout.lines.size() * layout.lineHeight + 2 * outline;
   float top = 0;
   if (style.vAlignment == TextVAlignment::CENTER) top = (boxH - blockH) / 2;
   if (style.vAlignment == TextVAlignment::BOTTOM) top = boxH - blockH;
+  const double lineHeight = layout.lineHeight;
 
-  for (size_t i = 0; i < layout.lines.size(); ++i) {
-    const GlyphCoverage text = layout.font->render(layout.lines[i]);
-    if (text.width == 0) continue;
-    const GlyphCoverage stroke = outline > 0 ? layout.outlineFont->render(layout.lines[i]) : GlyphCoverage{};
-    const int lineW = layout.lineWidths[i] + 2 * outline;
-    int x = 0;
-    if (style.hAlignment == TextHAlignment::CENTER) x = static_cast<int>(std::floor((boxW - lineW) / 2.f));
+  // Only the lines whose glyphs, outline and shadow can reach the region.
+  size_t first = 0, last = layout.lines.size();
+  if (lineHeight > 0) {
+    const double reach = layout.font->getHeight() + 2 * outline + std::abs(pads.shadowY) + lineHeight;
+    const double from = std::floor((static_cast<double>(r.y0) - pads.top - top - reach) / lineHeight);
+    const double to = std::ceil((static_cast<double>(r.y1) - pads.top - top + reach) / lineHeight);
+    first = static_cast<size_t>(std::max(0.0, std::min(from, static_cast<double>(last))));
+    last = static_cast<size_t>(std::max(static_cast<double>(first), std::min(to, static_cast<double>(last))));
+  }
+  std::string piece;
+  for (size_t i = first; i < last; ++i) {
+    const TextLine& line = layout.lines[i];
+    if (line.end <= line.begin) continue;
+    int width = line.width;
+    if (width < 0) {
+      piece.assign(text, line.begin, line.end - line.begin);
+      width = layout.font->measure(piece);
+    }
+    const long long lineW = width + 2 * outline;
+    long long x = 0;
+    if (style.hAlignment == TextHAlignment::CENTER) x = static_cast<long long>(std::floor((boxW - lineW) / 2.0));
     if (style.hAlignment == TextHAlignment::RIGHT) x = boxW - lineW;
-    const int y = static_cast<int>(std::floor(top + i * layout.lineHeight));
-    x += padL;
-    const int yy = y + padT;
+    x += pads.left;
+    // A line far wider than any screen is set only around the region.
+    Slice slice{line.begin, line.end, 0};
+    long long reachW = lineW;
+    if (lineW > kSliceWidth || line.end - line.begin > kSliceBytes) {
+      slice = sliceOf(text, line, r.x0 - x, r.x1 - x, *layout.font);
+      if (slice.end <= slice.begin) continue;
+      reachW = r.x1 - r.x0 + 2 * kSliceMargin;
+    }
+    // Where the line lies in the bitmap; one wholly beside it is not set.
+    const long long left = x + slice.x - r.x0;
+    const long long up = static_cast<long long>(std::floor(top + i * layout.lineHeight)) + pads.top - r.y0;
+    const long long slack = 2 * outline + std::abs(pads.shadowX) + std::abs(pads.shadowY) + kSliceMargin;
+    if (left > bmp.width + slack || left + reachW + slack < 0) continue;
+    if (up > bmp.height + slack || up + lineHeight + layout.font->getHeight() + slack < 0) continue;
+    piece.assign(text, slice.begin, slice.end - slice.begin);
+    const GlyphCoverage glyphs = layout.font->render(piece);
+    if (glyphs.width == 0) continue;
+    const GlyphCoverage stroke = outline > 0 ? layout.outlineFont->render(piece) : GlyphCoverage{};
+    const int lx = static_cast<int>(left);
+    const int ly = static_cast<int>(up);
     const bool stroked = stroke.width > 0;
     if (style.shadow) {
-      composite({stroked ? &stroke : &text, x + shadowX + (stroked ? 0 : outline),
-                 yy + shadowY + (stroked ? 0 : outline), style.shadowColor},
+      composite({stroked ? &stroke : &glyphs, lx + pads.shadowX + (stroked ? 0 : outline),
+                 ly + pads.shadowY + (stroked ? 0 : outline), style.shadowColor},
                 &bmp);
     }
-    if (stroked) composite({&stroke, x, yy, style.outlineColor}, &bmp);
-    composite({&text, x + outline, yy + outline, style.textColor}, &bmp);
+    if (stroked) composite({&stroke, lx, ly, style.outlineColor}, &bmp);
+    composite({&glyphs, lx + outline, ly + outline, style.textColor}, &bmp);
   }
   return bmp;
 }

@@ -1,5 +1,8 @@
 #include "engine/scene/Label.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/app/Director.h"
 #include "engine/render/Font.h"
 
@@ -49,13 +52,10 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
 }
 
 void Label::relayout() {
-  // A label without a box can show at most the window.
-  const Size window = Director::getInstance()->getWinSize();
-  _style.showable = Size(_style.dimensions.width > 0 ? _style.dimensions.width : window.width,
-                         _style.dimensions.height > 0 ? _style.dimensions.height : window.height);
   _layout = layoutText(_text, _style);
   setContentSize(_layout.contentSize);
   _textureDirty = true;
+  _hasRegion = false;
 }
 
 void Label::setString(const std::string& text) {
@@ -140,6 +140,7 @@ void Label::enableShadow(const Color4B& color, const Size& offset, int /*blurRad
   _style.shadowColor = color;
   _style.shadowOffset = offset;
   _textureDirty = true;
+  _hasRegion = false;  // the shadow moves the frame
 }
 
 void Label::disableEffect() {
@@ -149,12 +150,57 @@ void Label::disableEffect() {
   _ttfConfig.outlineSize = 0;
   if (hadOutline) relayout();
   _textureDirty = true;
+  _hasRegion = false;
+}
+
+namespace {
+
+// Text up to this many pixels a side is set whole, once per change; a larger label is
+// set only where the view shows it, again when that part changes.
+constexpr long long kWholeTextSide = 2048;
+
+}  // namespace
+
+bool Label::showsRegion(const AffineTransform& nodeToWorld, const Size& view) {
+  const TextFrame frame = textFrame(_layout, _style);
+  if (frame.width <= kWholeTextSide && frame.height <= kWholeTextSide) return false;
+  PixelRect region;  // empty when the view cannot be mapped back (a collapsed transform)
+  if (nodeToWorld.a * nodeToWorld.d - nodeToWorld.b * nodeToWorld.c != 0) {
+    const AffineTransform toNode = nodeToWorld.inverse();
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    const Vec2 corners[] = {Vec2(0, 0), Vec2(view.width, 0), Vec2(0, view.height), Vec2(view.width, view.height)};
+    for (int i = 0; i < 4; ++i) {
+      const Vec2 p = toNode.apply(corners[i]);
+      x0 = i ? std::min(x0, p.x) : p.x;
+      x1 = i ? std::max(x1, p.x) : p.x;
+      y0 = i ? std::min(y0, p.y) : p.y;
+      y1 = i ? std::max(y1, p.y) : p.y;
+    }
+    // Node space to the frame's pixels, rows from its top, clamped so no cast overflows.
+    auto clamp = [&](double v, long long most) {
+      return static_cast<long long>(std::max(0.0, std::min(static_cast<double>(most), v)));
+    };
+    region.x0 = clamp(std::floor(x0 - frame.origin.x), frame.width);
+    region.x1 = clamp(std::ceil(x1 - frame.origin.x), frame.width);
+    region.y0 = clamp(std::floor(frame.height - (y1 - frame.origin.y)), frame.height);
+    region.y1 = clamp(std::ceil(frame.height - (y0 - frame.origin.y)), frame.height);
+  }
+  if (!_hasRegion || region != _region) {
+    _hasRegion = true;
+    _region = region;
+    _textureDirty = true;
+  }
+  return true;
 }
 
 Texture2D* Label::getTexture() {
+  if (_textureDirty && !_hasRegion) {
+    // Not drawn yet: what the window would show of it where it stands.
+    showsRegion(getNodeToWorldTransform(), Director::getInstance()->getWinSize());
+  }
   if (_textureDirty) {
     _textureDirty = false;
-    TextBitmap bitmap = rasterizeText(_layout, _style);
+    TextBitmap bitmap = rasterizeText(_text, _layout, _style, _hasRegion ? &_region : nullptr);
     _texture.reset();
     if (bitmap.width > 0 && bitmap.height > 0) {
       // A fresh texture each time: the renderer may still hold the previous one.
@@ -170,8 +216,10 @@ Texture2D* Label::getTexture() {
 }
 
 void Label::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
+  if (!renderer) return;
+  showsRegion(nodeToWorld, renderer->viewSize());
   Texture2D* texture = getTexture();
-  if (!texture || !renderer) return;
+  if (!texture) return;
   const float x0 = _textureOrigin.x, y0 = _textureOrigin.y;
   const float x1 = x0 + texture->getPixelsWide(), y1 = y0 + texture->getPixelsHigh();
   const Color3B& c = getDisplayedColor();

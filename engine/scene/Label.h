@@ -88,6 +88,9 @@ class Label : public Node {
  private:
   static Label* make();
   void relayout();
+  // For a label too large to set whole: finds the part of it the view shows and marks
+  // the texture stale when that part changed. False for a label that is set whole.
+  bool showsRegion(const AffineTransform& nodeToWorld, const Size& view);
 
   std::string _text;
   TextStyle _style;
@@ -97,6 +100,8 @@ class Label : public Node {
   bool _textureDirty = true;
   RefPtr<Texture2D> _texture;
   Vec2 _textureOrigin;  // bottom-left of the texture in node space
+  bool _hasRegion = false;
+  PixelRect _region;    // the part of a large label the texture holds
 };
 
 }  // namespace engine

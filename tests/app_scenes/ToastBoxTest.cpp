@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -134,6 +135,36 @@ TEST_F(ToastBoxTest, LongMessageWrapsAtSixHundredPoints) {
   EXPECT_LE(message->getContentSize().width, 600);
   EXPECT_GT(message->getContentSize().width, 450);
   EXPECT_EQ(box->getPanel()->getContentSize().width, message->getContentSize().width + 60);
+}
+
+TEST_F(ToastBoxTest, PanelIsAsTallAsEveryLineOfTheMessage) {
+  struct Case {
+    const char* what;
+    std::string message;
+    int lines;
+  } cases[] = {
+      // More lines than the screen holds: the panel still counts them all.
+      {"forty short lines", [] {
+         std::string m = "Quit?";
+         for (int i = 1; i < 40; ++i) m += "\nQuit?";
+         return m;
+       }(), 40},
+      // Wider than 600 only through its second word: wrapped, the spaces go.
+      {"a word, 64 KB of spaces and a word", "Quit" + std::string(64 * 1024, ' ') + "Quit", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto start = std::chrono::steady_clock::now();
+    ToastBox* box = show(ToastBox::create([](ToastBox*, int) {}, c.message.c_str(), "No", "Yes", false));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 500);
+    engine::Label* message = labelOnPanel(box, c.message);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->getStringNumLines(), c.lines);
+    EXPECT_FLOAT_EQ(message->getContentSize().height, c.lines * message->getLineHeight());
+    EXPECT_EQ(box->getPanel()->getContentSize().height, message->getContentSize().height + 131);
+    box->removeFromParent();
+  }
 }
 
 TEST_F(ToastBoxTest, TitleSitsAboveTheMessageInATallerPanel) {

@@ -8,6 +8,7 @@
 #include "HeapWatch.h"
 #include "ResourceFixture.h"
 #include "engine/render/Font.h"
+#include "engine/render/FontLayout.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Label.h"
@@ -236,6 +237,18 @@ std::string longText(size_t bytes, bool withBreaks) {
   return text;
 }
 
+// A centred label made and drawn in the middle of a window, and the milliseconds it took.
+Label* drawnInTheMiddle(const std::string& text, const Size& dimensions, long long* tookMs) {
+  const auto start = std::chrono::steady_clock::now();
+  Label* label = Label::createWithTTF(text, kLatin, 24, dimensions, TextHAlignment::CENTER);
+  Renderer renderer(1024, 614, Size(1024, 614));
+  label->setPosition(512, 307);
+  label->visit(&renderer, AffineTransform::IDENTITY, true);
+  renderer.flush();
+  *tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  return label;
+}
+
 }  // namespace
 
 TEST_F(ResourceTest, AVeryLongTextCostsOnlyWhatTheLabelShows) {
@@ -245,10 +258,12 @@ TEST_F(ResourceTest, AVeryLongTextCostsOnlyWhatTheLabelShows) {
     bool withBreaks;
     int budgetMs;  // a window full of text costs more than one line
   } cases[] = {
-      {"a button text without dimensions", Size::ZERO, false, 50},
-      {"many lines without dimensions", Size::ZERO, true, 100},
+      // Sized by the whole text, these measure or wrap all of it: a cost linear in its
+      // length, but tens of milliseconds under the sanitizers.
+      {"a button text without dimensions", Size::ZERO, false, 150},
+      {"many lines without dimensions", Size::ZERO, true, 250},
       {"a wrapped popup text", Size(300, 120), false, 50},
-      {"a wrapped text growing downwards", Size(300, 0), true, 100},
+      {"a wrapped text growing downwards", Size(300, 0), true, 300},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -258,14 +273,8 @@ TEST_F(ResourceTest, AVeryLongTextCostsOnlyWhatTheLabelShows) {
     long long tookMs = 0;
     // The best of three: the tests around it may be keeping the machine busy.
     for (int attempt = 0; attempt < 3; ++attempt) {
-      const auto start = std::chrono::steady_clock::now();
-      label = Label::createWithTTF(text, kLatin, 24, c.dimensions, TextHAlignment::CENTER);
-      Renderer renderer(1024, 614, Size(1024, 614));
-      label->setPosition(512, 307);
-      label->visit(&renderer, AffineTransform::IDENTITY, true);
-      renderer.flush();
-      const long long ms =
-          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+      long long ms = 0;
+      label = drawnInTheMiddle(text, c.dimensions, &ms);
       tookMs = attempt == 0 ? ms : std::min(tookMs, ms);
     }
 
@@ -293,4 +302,174 @@ TEST_F(ResourceTest, TextThatFitsIsLaidOutWhole) {
 
   Label* box = Label::createWithTTF("a\nb\nc\nd", kLatin, 20, Size(200, 0));
   EXPECT_EQ(box->getStringNumLines(), 4);
+}
+
+TEST_F(ResourceTest, OrdinaryTextsWrapWhereTheyAlwaysHave) {
+  struct Case {
+    const char* text;
+    const char* font;
+    float size, width;
+    bool anywhere;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"one two three four five six seven eight nine ten", kLatin.c_str(), 20, 120, false,
+       {"one two", "three four", "five six", "seven eight", "nine ten"}},
+      {"This message is long enough that it runs past the widest line a box may hold, so it wraps onto more lines",
+       kLatin.c_str(), 25, 600, false,
+       {"This message is long enough that it runs past", "the widest line a box may hold, so it wraps onto",
+        "more lines"}},
+      {"extraordinarily", kLatin.c_str(), 20, 40, false, {"ext", "rao", "rdin", "aril", "y"}},
+      {"WAVAWAVAWAVA To Ty, AV LT", kLatin.c_str(), 30, 133, true, {"WAVAW", "AVAWA", "VA To T", "y, AV LT"}},
+      {"  lead  and   trailing  \r blanks", kLatin.c_str(), 20, 80, false, {"  lead", "and", "trailing", "blanks"}},
+      {"소방관 경찰관 택배 기사 목수 화가 농부 선생님", kHangul, 30, 250, false,
+       {"소방관 경찰관 택배", "기사 목수 화가 농부", "선생님"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    if (access(c.font, R_OK) != 0) continue;
+    TextStyle style;
+    style.fontFile = c.font;
+    style.fontSize = c.size;
+    style.dimensions = Size(c.width, 0);
+    style.lineBreakWithoutSpace = c.anywhere;
+    const std::string text = c.text;
+    const TextLayout layout = layoutText(text, style);
+    std::vector<std::string> lines;
+    for (const TextLine& line : layout.lines) lines.push_back(text.substr(line.begin, line.end - line.begin));
+    EXPECT_EQ(lines, c.lines);
+  }
+}
+
+TEST_F(ResourceTest, ContentSizeCountsTheWholeText) {
+  // A line wider than the window keeps its whole width.
+  const std::string line = longText(400, false);
+  Label* wide = Label::createWithTTF(line, kLatin, 24);
+  const float whole = static_cast<float>(Font::get(kLatin, 24)->measure(line.substr(0, line.size() - 1)));
+  EXPECT_GT(whole, 3 * 1024);
+  EXPECT_EQ(wide->getContentSize().width, whole);
+
+  // Lines past the window's height all count, as a message box grows with them.
+  const std::string paragraph = "This message is long enough that it wraps onto two lines at most";
+  Label* one = Label::createWithTTF(paragraph, kLatin, 24, Size(600, 0));
+  std::string many = paragraph;
+  for (int i = 1; i < 100; ++i) many += "\n" + paragraph;
+  Label* tall = Label::createWithTTF(many, kLatin, 24, Size(600, 0));
+  ASSERT_EQ(one->getStringNumLines(), 2);
+  EXPECT_EQ(tall->getStringNumLines(), 200);
+  EXPECT_FLOAT_EQ(tall->getContentSize().height, 100 * one->getContentSize().height);
+}
+
+TEST_F(ResourceTest, PartOfTheTextIsSetAsTheWholeWouldShowIt) {
+  TextStyle style;
+  style.fontFile = kLatin;
+  style.fontSize = 20;
+  style.dimensions = Size(300, 0);
+  style.hAlignment = TextHAlignment::CENTER;
+  style.outlineSize = 2;
+  style.shadow = true;
+  style.shadowOffset = Size(2, -3);
+  const std::string text = longText(3000, true);
+  const TextLayout layout = layoutText(text, style);
+  const TextBitmap whole = rasterizeText(text, layout, style);
+  ASSERT_GT(whole.height, 1000);
+  const PixelRect region{37, 301, 250, 777};
+  const TextBitmap part = rasterizeText(text, layout, style, &region);
+  ASSERT_EQ(part.width, 213);
+  ASSERT_EQ(part.height, 476);
+  EXPECT_EQ(part.origin, Vec2(whole.origin.x + 37, whole.origin.y + (whole.height - 777)));
+  long long differ = 0, inked = 0;
+  for (int y = 0; y < part.height; ++y) {
+    for (int x = 0; x < part.width * 4; ++x) {
+      const uint8_t got = part.pixels[static_cast<size_t>(y) * part.width * 4 + x];
+      const uint8_t want = whole.pixels[static_cast<size_t>(y + 301) * whole.width * 4 + 37 * 4 + x];
+      differ += got != want;
+      inked += want != 0;
+    }
+  }
+  EXPECT_GT(inked, 1000);
+  EXPECT_EQ(differ, 0);
+}
+
+namespace {
+
+std::string manySpaces() { return "Quit" + std::string(64 * 1024, ' ') + "Quit"; }
+std::string oneLongWord() { return std::string(1024 * 1024, 'x'); }
+std::string manyBreaks() {
+  std::string text;
+  while (text.size() < 1024 * 1024) text += "a\n";
+  return text;
+}
+
+}  // namespace
+
+TEST_F(ResourceTest, LongTextsAreWrappedInTimeAndMemoryLinearInTheirLength) {
+  const int xsPerLine = [] {
+    const auto font = Font::get(kLatin, 24);
+    int n = 1;
+    while (font->measure(std::string(n + 1, 'x')) <= 1010) ++n;
+    return n;
+  }();
+  struct Case {
+    const char* what;
+    std::string text;
+    Size dimensions;
+    int lines;     // 0: ten windows' height of them at least
+    int budgetMs;  // some five times what it takes; measuring every prefix again took seconds
+  } cases[] = {
+      // The message box wraps a message wider than its 600 points.
+      {"a word, 64 KB of spaces and a word", manySpaces(), Size(600, 0), 2, 200},
+      {"1 MB of words as tall as its lines", longText(1024 * 1024, false), Size(1010, 0), 0, 2000},
+      {"a 1 MB word", oneLongWord(), Size(1010, 0), (1024 * 1024 + xsPerLine - 1) / xsPerLine, 1500},
+      // Half a million lines, each measured for the label's width.
+      {"1 MB of line breaks", manyBreaks(), Size::ZERO, 512 * 1024 + 1, 4000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const heap_watch::Watch heap;
+    long long tookMs = 0;
+    Label* label = drawnInTheMiddle(c.text, c.dimensions, &tookMs);
+
+    EXPECT_LT(tookMs, c.budgetMs);
+    if (heap_watch::available()) {
+      EXPECT_LT(heap.peakGrowth(), 64ll << 20);
+    }
+    if (c.lines > 0) {
+      EXPECT_EQ(label->getStringNumLines(), c.lines);
+    } else {
+      EXPECT_GT(label->getStringNumLines() * label->getLineHeight(), 10 * 614);
+    }
+    EXPECT_FLOAT_EQ(label->getContentSize().height, label->getStringNumLines() * label->getLineHeight());
+    // What is drawn is what the window shows.
+    Texture2D* texture = label->getTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_LE(texture->getPixelsWide(), 1024 + 2);
+    EXPECT_LE(texture->getPixelsHigh(), 614 + 2);
+    EXPECT_GE(inkOf(texture).right, 0);
+  }
+}
+
+TEST_F(ResourceTest, ALabelTallerThanTheWindowDrawsWhatMovesIntoView) {
+  Label* label = Label::createWithTTF(longText(64 * 1024, true), kLatin, 24, Size(800, 0));
+  label->setAnchorPoint(Vec2::ZERO);
+  ASSERT_GT(label->getContentSize().height, 20 * 614);
+  Renderer renderer(1024, 614, Size(1024, 614));
+  auto inkShown = [&] {
+    renderer.clear(Color4B(0, 0, 0, 0));
+    label->visit(&renderer, AffineTransform::IDENTITY, true);
+    renderer.flush();
+    int inked = 0;
+    for (int y = 0; y < 614; y += 2) {
+      for (int x = 0; x < 1024; x += 2) inked += renderer.readPixel(x, y).a > 0;
+    }
+    return inked;
+  };
+  // Its top in view, then its middle, then only its bottom edge at the window's foot.
+  for (float y : {614.f - label->getContentSize().height, -label->getContentSize().height / 2, -10.f}) {
+    SCOPED_TRACE(y);
+    label->setPosition(100, y);
+    EXPECT_GT(inkShown(), 500);
+    EXPECT_LE(label->getTexture()->getPixelsHigh(), 614 + 2);
+  }
+  label->setPosition(100, 700);
+  EXPECT_EQ(inkShown(), 0);
 }

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 
 #include "StoryTest.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+#include "resources/HeapWatch.h"
 #include "engine/actions/Action.h"
 #include "engine/render/Font.h"
 #include "engine/scene/Label.h"
@@ -247,6 +251,41 @@ TEST_F(PageBuildTest, LongTextIsJoinedAndWrapped) {
   StoryScene* page = demoPage(3);
   EXPECT_EQ(page->narrationLabel->getDimensions().width, 1010);
   EXPECT_GT(page->narrationLabel->getDimensions().height, 0);
+}
+
+TEST_F(PageBuildTest, AVeryLongNarrationIsMeasuredWholeAndDrawnOnlyWhereItShows) {
+  host.setAssetsFolder("");
+  host.answer("isFileInAssets", host::Value(1));
+  std::string text;
+  while (text.size() < 1024 * 1024) text += "Once upon a time, Sam went out in the rain. ";
+  const heap_watch::Watch heap;
+  const auto start = std::chrono::steady_clock::now();
+  StoryScene* page = ownPage(R"({"narrTime": [0], "text1": ")" + text + R"("})");
+  ASSERT_NE(page->narrationLabel, nullptr);
+  engine::Renderer renderer(1024, 614, engine::Size(1024, 614));
+  page->narrationLabel->visit(&renderer, page->narrationLabel->getParent()->getNodeToWorldTransform(), true);
+  renderer.flush();
+  // Seconds and hundreds of megabytes when the box was wrapped and set line by line.
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 3000);
+  if (heap_watch::available()) {
+    EXPECT_LT(heap.peakGrowth(), 96ll << 20);
+  }
+  // A box as tall as its rows, every row of them laid out.
+  const engine::Size box = page->narrationLabel->getDimensions();
+  EXPECT_EQ(box.width, 1010);
+  EXPECT_GT(box.height, 42 * 10000);
+  EXPECT_GT(page->narrationLabel->getStringNumLines() * page->narrationLabel->getLineHeight(), box.height * 0.9f);
+  engine::Texture2D* shown = page->narrationLabel->getTexture();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_LE(shown->getPixelsWide(), 1024 + 2);
+  EXPECT_LE(shown->getPixelsHigh(), 614 + 2);
+  // The window lies within the box's middle rows: text fills it.
+  int inked = 0;
+  for (int y = 0; y < 614; y += 2) {
+    for (int x = 0; x < 1024; x += 2) inked += renderer.readPixel(x, y).a > 0;
+  }
+  EXPECT_GT(inked, 1000);
 }
 
 }  // namespace
