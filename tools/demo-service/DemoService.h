@@ -8,7 +8,7 @@
 //   POST /rpc/mobile/advertise/event      report, answered {"result":"ok"}
 //   POST /                                report of an unknown action, answered {"result":"ok"}
 //   GET  /img/<name>.png                  the pictures the answers name (see pictures())
-//   GET  /img/hidden_frame.jpg            a hostile JPEG (kHiddenFramePicture)
+//   GET  /img/hidden_frame.png            a hostile JPEG (kHiddenFramePicture)
 //   GET  /img/huge_picture.png            a hostile picture streamed without end (kHugePicture)
 //   GET  /page/<name>                     a stub web page for the links in the answers
 //   GET  /ssl_version.html                the SSL version text
@@ -51,8 +51,9 @@ constexpr int kAnswerVersionCode = 1;
 constexpr int kUpdateVersionCode = 1000000;
 constexpr int kDefaultPort = 2021;
 constexpr const char* kFailingPicture = "event_1.png";
-// Its first frame header says 16 x 16; the one the decoder reads says 12000 x 12000.
-constexpr const char* kHiddenFramePicture = "hidden_frame.jpg";
+// A JPEG under a PNG name (the game tells pictures by their bytes): its first frame
+// header says 16 x 16, the one the decoder reads says 12000 x 12000.
+constexpr const char* kHiddenFramePicture = "hidden_frame.png";
 constexpr int kHiddenFrameSide = 12000;
 // A PNG start and then kHugePictureBytes in all, streamed (never held) with no length.
 constexpr const char* kHugePicture = "huge_picture.png";
