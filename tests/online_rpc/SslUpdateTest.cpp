@@ -136,7 +136,8 @@ TEST_F(SslUpdateTest, AFailedUpdateReportsFalseKeepsTheVersionAndIsTriedAgain) {
       {"an entry declaring one byte more than it holds", rawzip::make({{"short.txt", "0123456789", true, 11}}),
        false},
       {"64 MB of zeros declaring 1 KB", rawzip::make({lyingBomb}), false},
-      {"an archive over its ceiling", std::string(MyDownloader::kMaxArchiveBytes + 1, 'z'), false},
+      {"a good archive over its ceiling",
+       rawzip::make({{"big.bin", pattern(static_cast<size_t>(MyDownloader::kMaxArchiveBytes)), false}}), false},
       {"404", "", true},
   };
   for (const Case& c : cases) {
