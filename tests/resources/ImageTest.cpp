@@ -277,34 +277,47 @@ std::vector<uint8_t> bmpClaiming(int32_t width, int32_t height) {
 
 }  // namespace
 
+// One hostile picture: refused (side 0) or decoded at side x side, within the time and the
+// heap growth given.
+struct HostileCase {
+  const char* what;
+  std::vector<uint8_t> bytes;
+  int side;
+  const char* logLine;
+};
+
+void expectBounded(const HostileCase& c, long long limitMs, long long limitBytes) {
+  const heap_watch::Watch heap;
+  const auto start = std::chrono::steady_clock::now();
+  Image image;
+  EXPECT_EQ(image.initWithImageData(c.bytes.data(), c.bytes.size()), c.side != 0);
+  const auto tookMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(image.getWidth(), c.side);
+  EXPECT_EQ(image.getHeight(), c.side);
+  EXPECT_EQ(image.getDataLen(), static_cast<size_t>(c.side) * c.side * 4);
+  EXPECT_LT(tookMs, limitMs);
+  if (heap_watch::available()) {
+    EXPECT_LT(heap.peakGrowth(), limitBytes);
+  }
+}
+
 TEST_F(ResourceTest, HostilePicturesAreRefusedFromTheHeaderInLittleTimeAndMemory) {
-  struct Case {
-    const char* what;
-    std::vector<uint8_t> bytes;
-    const char* logLine;
-  } cases[] = {
-      {"PNG claiming 20000 x 20000", pngClaiming(20000, 20000), "too large (20000 x 20000"},
-      {"PNG one pixel too wide", pngClaiming(4097, 16), "too large (4097 x 16"},
-      {"PNG claiming no size", pngClaiming(0, 100), "cannot decode PNG"},
-      {"JPEG claiming 60000 x 60000", jpegClaiming(60000, 60000), "too large (60000 x 60000"},
-      {"JPEG one pixel too high", jpegClaiming(16, 4097), "too large (16 x 4097"},
-      {"GIMP image claiming 65535 x 65535", gimpClaiming(65535, 65535), "not a PNG or JPEG"},
-      {"BMP claiming 65535 x 65535", bmpClaiming(65535, 65535), "not a PNG or JPEG"},
+  const HostileCase cases[] = {
+      {"PNG claiming 20000 x 20000", pngClaiming(20000, 20000), 0, "too large (20000 x 20000"},
+      {"PNG one pixel too wide", pngClaiming(4097, 16), 0, "too large (4097 x 16"},
+      {"PNG claiming no size", pngClaiming(0, 100), 0, "cannot decode PNG"},
+      {"JPEG claiming 60000 x 60000", jpegClaiming(60000, 60000), 0, "too large (60000 x 60000"},
+      {"JPEG one pixel too high", jpegClaiming(16, 4097), 0, "too large (16 x 4097"},
+      {"GIMP image claiming 65535 x 65535", gimpClaiming(65535, 65535), 0, "not a PNG or JPEG"},
+      {"BMP claiming 65535 x 65535", bmpClaiming(65535, 65535), 0, "not a PNG or JPEG"},
   };
-  for (const Case& c : cases) {
+  for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.what);
     logs.clear();
-    const heap_watch::Watch heap;
-    const auto start = std::chrono::steady_clock::now();
-    Image image;
-    EXPECT_FALSE(image.initWithImageData(c.bytes.data(), c.bytes.size()));
-    const auto tookMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_TRUE(image.isEmpty());
-    EXPECT_TRUE(logged(c.logLine)) << allLogs();
-    EXPECT_LT(tookMs, 100);
-    if (heap_watch::available()) {
-      EXPECT_LT(heap.peakGrowth(), 100ll << 20);
+    expectBounded(c, 100, 100ll << 20);
+    if (c.logLine) {
+      EXPECT_TRUE(logged(c.logLine)) << allLogs();
     }
   }
 }
@@ -455,12 +468,7 @@ TEST_F(ResourceTest, APictureDecodesAtMostTheSizeTheDecoderReadsWhateverItsBytes
   PngParts textBomb{16, 16, 8, 6, 0, rowsOf(16, 16, {1, 2, 3, 255}), {{"zTXt", text}}};
   PngParts twoHeaders{16, 16, 8, 6, 0, rowsOf(16, 16, {1, 2, 3, 255}), {{"IHDR", secondHeader}}};
 
-  struct Case {
-    const char* what;
-    std::vector<uint8_t> bytes;
-    int side;  // 0: refused
-    const char* logLine;
-  } cases[] = {
+  const HostileCase cases[] = {
       {"JPEG hiding 12000 x 12000 behind FF 00", bytesOf(demo::hiddenFrameJpeg(16, 12000, 12000)), 0,
        "too large (12000 x 12000"},
       {"JPEG hiding 65500 x 65500 behind FF 00", bytesOf(demo::hiddenFrameJpeg(16, 65500, 65500)), 0,
@@ -469,23 +477,12 @@ TEST_F(ResourceTest, APictureDecodesAtMostTheSizeTheDecoderReadsWhateverItsBytes
       {"PNG of 16 x 16 whose rows inflate to 64 MB", pngOf(rowBomb), 16, nullptr},
       {"PNG of 16 x 16 with a text inflating to 64 MB", pngOf(textBomb), 16, nullptr},
   };
-  for (const Case& c : cases) {
+  for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.what);
     logs.clear();
-    const heap_watch::Watch heap;
-    const auto start = std::chrono::steady_clock::now();
-    Image image;
-    EXPECT_EQ(image.initWithImageData(c.bytes.data(), c.bytes.size()), c.side != 0) << allLogs();
-    const auto tookMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_EQ(image.getWidth(), c.side);
-    EXPECT_EQ(image.getHeight(), c.side);
+    expectBounded(c, 500, 16ll << 20);
     if (c.logLine) {
       EXPECT_TRUE(logged(c.logLine)) << allLogs();
-    }
-    EXPECT_LT(tookMs, 500);
-    if (heap_watch::available()) {
-      EXPECT_LT(heap.peakGrowth(), 16ll << 20);
     }
   }
 }
