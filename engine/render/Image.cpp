@@ -1,11 +1,14 @@
 #include "engine/render/Image.h"
 
-#include <jpeglib.h>
-#include <png.h>
-
+// jpeglib.h needs size_t and FILE declared first.
+#include <algorithm>
 #include <csetjmp>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+
+#include <jpeglib.h>
+#include <png.h>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -129,12 +132,12 @@ bool decodeJpeg(JpegDecode& job, const uint8_t* data, size_t size) {
 }
 
 struct PngDecode {
-  const uint8_t* data = nullptr;
-  size_t size = 0, at = 0;
   char message[200] = {};
   std::vector<uint8_t>* pixels = nullptr;
-  std::vector<png_bytep>* rows = nullptr;
   uint32_t width = 0, height = 0;
+  int lastPass = 0;
+  bool refused = false;  // the size was refused (and logged)
+  bool rowsDone = false;
 };
 
 void onPngError(png_structp png, png_const_charp message) {
@@ -145,17 +148,53 @@ void onPngError(png_structp png, png_const_charp message) {
 
 void onPngWarning(png_structp, png_const_charp) {}
 
-void readPng(png_structp png, png_bytep out, png_size_t length) {
-  auto* job = static_cast<PngDecode*>(png_get_io_ptr(png));
-  if (length > job->size - job->at) png_error(png, "picture data ends early");
-  std::memcpy(out, job->data + job->at, length);
-  job->at += length;
+// Called once the header chunks are read, before the first row.
+void onPngInfo(png_structp png, png_infop info) {
+  auto* job = static_cast<PngDecode*>(png_get_progressive_ptr(png));
+  png_uint_32 width = 0, height = 0;
+  int depth = 0, colour = 0, interlace = 0;
+  png_get_IHDR(png, info, &width, &height, &depth, &colour, &interlace, nullptr, nullptr);
+  if (!sizeAllowed(width, height)) {
+    job->refused = true;
+    png_error(png, "size refused");
+  }
+  // Everything becomes 8-bit RGBA.
+  png_set_expand(png);
+  if (depth == 16) png_set_strip_16(png);
+  if (!(colour & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
+  if (!(colour & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS)) {
+    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+  }
+  const int passes = png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) png_error(png, "output rows are not RGBA");
+  // The last pass that holds any pixel ends the picture.
+  for (int pass = 0; pass < passes; ++pass) {
+    if (passes == 1 || (PNG_PASS_COLS(width, pass) > 0 && PNG_PASS_ROWS(height, pass) > 0)) job->lastPass = pass;
+  }
+  job->pixels->resize(static_cast<size_t>(width) * 4 * height);
+  job->width = width;
+  job->height = height;
 }
+
+void onPngRow(png_structp png, png_bytep row, png_uint_32 rowNumber, int pass) {
+  auto* job = static_cast<PngDecode*>(png_get_progressive_ptr(png));
+  if (rowNumber >= job->height) return;
+  if (row) png_progressive_combine_row(png, job->pixels->data() + static_cast<size_t>(job->width) * 4 * rowNumber, row);
+  // The decoder stops inflating at the first byte past the last row, and no later piece
+  // is fed: whatever follows (more data, later chunks) costs nothing.
+  if (pass == job->lastPass && rowNumber == job->height - 1) job->rowsDone = true;
+}
+
+void onPngEnd(png_structp, png_infop) {}
 
 // Chunks the game never uses, some of them compressed: not even inflated.
 const png_byte kSkippedChunks[] = "iCCP\0iTXt\0tEXt\0zTXt\0sPLT\0eXIf\0";
 
-bool decodePng(PngDecode& job) {
+// Fed in pieces, so that no piece can make the decoder inflate much past the rows.
+constexpr size_t kPngPiece = 16 * 1024;
+
+bool decodePng(PngDecode& job, const uint8_t* data, size_t size) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, onPngError, onPngWarning);
   if (!png) {
     log("Image: cannot start the PNG decoder");
@@ -169,43 +208,19 @@ bool decodePng(PngDecode& job) {
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    log("Image: cannot decode PNG picture (%s)", job.message);
+    if (!job.refused) log("Image: cannot decode PNG picture (%s)", job.message);
     return false;
   }
-  png_set_read_fn(png, &job, readPng);
+  png_set_progressive_read_fn(png, &job, onPngInfo, onPngRow, onPngEnd);
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks, 6);
-  png_read_info(png, info);
-  png_uint_32 width = 0, height = 0;
-  int depth = 0, colour = 0;
-  png_get_IHDR(png, info, &width, &height, &depth, &colour, nullptr, nullptr, nullptr);
-  if (!sizeAllowed(width, height)) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
+  for (size_t at = 0; at < size && !job.rowsDone; at += kPngPiece) {
+    png_process_data(png, info, const_cast<png_bytep>(data + at), std::min(kPngPiece, size - at));
   }
-  // Everything becomes 8-bit RGBA.
-  png_set_expand(png);
-  if (depth == 16) png_set_strip_16(png);
-  if (!(colour & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
-  if (!(colour & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS)) {
-    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
-  }
-  png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-  const size_t rowBytes = static_cast<size_t>(width) * 4;
-  if (png_get_image_width(png, info) != width || png_get_image_height(png, info) != height ||
-      png_get_rowbytes(png, info) != rowBytes) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    log("Image: PNG decoder output differs from its header");
-    return false;
-  }
-  job.pixels->resize(rowBytes * height);
-  job.rows->resize(height);
-  for (png_uint_32 y = 0; y < height; ++y) (*job.rows)[y] = job.pixels->data() + rowBytes * y;
-  png_read_image(png, job.rows->data());
-  // The end chunks and any bytes after them are not read.
   png_destroy_read_struct(&png, &info, nullptr);
-  job.width = width;
-  job.height = height;
+  if (!job.rowsDone) {
+    log("Image: PNG picture ends before its last row");
+    return false;
+  }
   return true;
 }
 
@@ -244,13 +259,9 @@ bool Image::initWithImageData(const uint8_t* data, size_t size) {
   bool ok = false;
   uint32_t width = 0, height = 0;
   if (isPng(data, size)) {
-    std::vector<png_bytep> rows;
     PngDecode job;
-    job.data = data;
-    job.size = size;
     job.pixels = &_pixels;
-    job.rows = &rows;
-    ok = decodePng(job);
+    ok = decodePng(job, data, size);
     if (ok) premultiply(_pixels);
     width = job.width;
     height = job.height;

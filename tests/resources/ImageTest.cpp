@@ -374,7 +374,31 @@ struct PngParts {
   uint8_t depth = 8, colour = 6, interlace = 0;
   std::vector<uint8_t> raw;  // the filtered rows, as deflated into IDAT
   std::vector<std::pair<const char*, std::vector<uint8_t>>> chunks;  // between IHDR and IDAT
+  std::vector<uint8_t> compressed = {};  // IDAT as it stands, in place of raw
 };
+
+// A zlib stream of `megabytes` MB of zeros, a few KB a gigabyte: one flushed block
+// repeated. Its checksum is left wrong, since no reader that stops in time gets there.
+std::vector<uint8_t> zerosStream(int megabytes) {
+  z_stream z{};
+  deflateInit(&z, 9);
+  std::vector<uint8_t> zeros(1u << 20, 0), out(1u << 16);
+  auto run = [&](int flush, uInt input) {
+    z.next_in = zeros.data();
+    z.avail_in = input;
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, flush);
+    return std::vector<uint8_t>(out.data(), out.data() + (out.size() - z.avail_out));
+  };
+  std::vector<uint8_t> stream = run(Z_FULL_FLUSH, static_cast<uInt>(zeros.size()));
+  const std::vector<uint8_t> block = run(Z_FULL_FLUSH, static_cast<uInt>(zeros.size()));
+  for (int i = 1; i < megabytes; ++i) stream.insert(stream.end(), block.begin(), block.end());
+  const std::vector<uint8_t> end = run(Z_FINISH, 0);
+  stream.insert(stream.end(), end.begin(), end.end());
+  deflateEnd(&z);
+  return stream;
+}
 
 std::vector<uint8_t> pngOf(const PngParts& p) {
   std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -384,7 +408,7 @@ std::vector<uint8_t> pngOf(const PngParts& p) {
   ihdr.insert(ihdr.end(), {p.depth, p.colour, 0, 0, p.interlace});
   pngChunk(png, "IHDR", ihdr);
   for (const auto& [type, body] : p.chunks) pngChunk(png, type, body);
-  pngChunk(png, "IDAT", deflated(p.raw));
+  pngChunk(png, "IDAT", p.compressed.empty() ? deflated(p.raw) : p.compressed);
   pngChunk(png, "IEND", {});
   return png;
 }
@@ -452,6 +476,20 @@ TEST_F(ResourceTest, EveryKindOfPngAndJpegDecodesToPremultipliedRgba) {
     ASSERT_EQ(image.getHeight(), c.height);
     for (const Probe& p : c.probes) expectPixel(image.getData(), c.width, p, c.tolerance);
   }
+  // Interlaced pictures of every small shape, some passes empty: every pixel in place.
+  for (auto [w, h] : {std::pair<uint32_t, uint32_t>{1, 1}, {1, 2}, {2, 1}, {5, 3}, {3, 9}, {9, 9}}) {
+    SCOPED_TRACE(::testing::Message() << "interlaced " << w << " x " << h);
+    const std::vector<uint8_t> png = pngOf(PngParts{w, h, 8, 6, 1, adam7Rows(w, h), {}});
+    Image image;
+    ASSERT_TRUE(image.initWithImageData(png.data(), png.size())) << allLogs();
+    for (uint32_t y = 0; y < h; ++y) {
+      for (uint32_t x = 0; x < w; ++x) {
+        expectPixel(image.getData(), static_cast<int>(w),
+                    {static_cast<int>(x), static_cast<int>(y), static_cast<uint8_t>(10 + 10 * (y * w + x)), 7, 9, 255},
+                    0);
+      }
+    }
+  }
 }
 
 TEST_F(ResourceTest, APictureDecodesAtMostTheSizeTheDecoderReadsWhateverItsBytes) {
@@ -460,8 +498,8 @@ TEST_F(ResourceTest, APictureDecodesAtMostTheSizeTheDecoderReadsWhateverItsBytes
   putBigEndian(secondHeader, 12000);
   secondHeader.insert(secondHeader.end(), {8, 6, 0, 0, 0});
   // Far more data than 16 rows need, in the rows themselves and in a text chunk.
-  PngParts rowBomb{16, 16, 8, 6, 0, rowsOf(16, 16, {1, 2, 3, 255}), {}};
-  rowBomb.raw.resize(64u << 20, 0);
+  // Zero rows (transparent), then 4 GB more of them.
+  PngParts rowBomb{16, 16, 8, 6, 0, {}, {}, zerosStream(4096)};
   std::vector<uint8_t> text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
   const std::vector<uint8_t> inflated = deflated(std::vector<uint8_t>(64u << 20, 'x'));
   text.insert(text.end(), inflated.begin(), inflated.end());
@@ -474,7 +512,7 @@ TEST_F(ResourceTest, APictureDecodesAtMostTheSizeTheDecoderReadsWhateverItsBytes
       {"JPEG hiding 65500 x 65500 behind FF 00", bytesOf(demo::hiddenFrameJpeg(16, 65500, 65500)), 0,
        "too large (65500 x 65500"},
       {"PNG with a second header of 12000 x 12000", pngOf(twoHeaders), 0, "cannot decode PNG"},
-      {"PNG of 16 x 16 whose rows inflate to 64 MB", pngOf(rowBomb), 16, nullptr},
+      {"PNG of 16 x 16 whose rows inflate to 4 GB", pngOf(rowBomb), 16, nullptr},
       {"PNG of 16 x 16 with a text inflating to 64 MB", pngOf(textBomb), 16, nullptr},
   };
   for (const HostileCase& c : cases) {
