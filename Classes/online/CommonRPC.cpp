@@ -28,6 +28,15 @@ constexpr const char* kSslVersionPath = "/ssl_version.html";
 constexpr const char* kSslArchivePath = "/ssl.zip";
 constexpr const char* kSslVersionKey = "current_ssl_version";
 
+// Ceilings on what each answer may bring, checked while it arrives. The start-up answer
+// is a few KB, even with dozens of events and promotions. The reports' answers are never
+// read, and the SSL version is a short text. The pictures are shown at most screen-sized
+// (1024 x 614): stored without compression as RGBA that is 2.5 MB, so 8 MB is a few
+// times the largest one.
+constexpr size_t kMaxInitAnswerBytes = 256u << 10;
+constexpr size_t kMaxSmallAnswerBytes = 16u << 10;
+constexpr size_t kMaxPictureBytes = 8u << 20;
+
 // Every read checks the type first: a member of another type reads as absent.
 using Json = rapidjson::Value;
 
@@ -87,10 +96,12 @@ std::string snoozeKey(const EventInfo& event) {
   return "event_" + event.tbl_key + "_" + std::to_string(static_cast<double>(event.fix_date));
 }
 
-std::shared_ptr<engine::HttpRequest> makeRequest(engine::HttpRequest::Type type, const std::string& url) {
+std::shared_ptr<engine::HttpRequest> makeRequest(engine::HttpRequest::Type type, const std::string& url,
+                                                size_t maxAnswerBytes) {
   auto request = std::make_shared<engine::HttpRequest>();
   request->setRequestType(type);
   request->setUrl(url);
+  request->setMaxResponseSize(maxAnswerBytes);
   return request;
 }
 
@@ -155,7 +166,7 @@ void CommonRPC::requestInitData() {
   std::string body = form.makeParameters();
 
   uint64_t generation = ++_generation;
-  auto request = makeRequest(engine::HttpRequest::Type::POST, serviceUrl(kInitPath));
+  auto request = makeRequest(engine::HttpRequest::Type::POST, serviceUrl(kInitPath), kMaxInitAnswerBytes);
   request->setRequestData(body.data(), body.size());
   std::weak_ptr<CommonRPC*> self = _self;
   request->setResponseCallback([self, generation](engine::HttpClient* client, engine::HttpResponse* response) {
@@ -172,7 +183,7 @@ void CommonRPC::requestInitData() {
 }
 
 void CommonRPC::sendForm(const std::string& url, const std::string& body) {
-  auto request = makeRequest(engine::HttpRequest::Type::POST, url);
+  auto request = makeRequest(engine::HttpRequest::Type::POST, url, kMaxSmallAnswerBytes);
   request->setRequestData(body.data(), body.size());
   engine::HttpClient::getInstance()->send(request);
 }
@@ -215,9 +226,10 @@ void CommonRPC::onHttpInitResultData(engine::HttpClient*, engine::HttpResponse* 
     report(false);
     return;
   }
-  const std::vector<char>& data = response->getResponseData();
-  std::string body(data.begin(), data.end());
-  engine::log(">>>>> %s , RPC_RESULT : %s", "onHttpInitResultData", body.c_str());
+  const std::vector<char>& body = response->getResponseData();
+  // Logged from the answer itself, without a copy; the text ends at its first NUL, as a
+  // C string would.
+  engine::log(">>>>> %s , RPC_RESULT : %.*s", "onHttpInitResultData", static_cast<int>(body.size()), body.data());
   if (body.size() <= 2) {
     report(false);
     return;
@@ -318,7 +330,7 @@ void CommonRPC::requestImageDownload() {
       continue;
     }
     uint64_t generation = _generation;
-    auto request = makeRequest(engine::HttpRequest::Type::GET, address);
+    auto request = makeRequest(engine::HttpRequest::Type::GET, address, kMaxPictureBytes);
     std::weak_ptr<CommonRPC*> self = _self;
     request->setResponseCallback([self, generation](engine::HttpClient* client, engine::HttpResponse* response) {
       auto alive = self.lock();
@@ -338,13 +350,16 @@ void CommonRPC::requestImageDownload() {
 }
 
 void CommonRPC::resultImageDownload(engine::HttpClient*, engine::HttpResponse* response) {
-  if (!response || !response->isSucceed()) {
+  // A picture over its ceiling goes as one that cannot be written: skipped, so that one
+  // hostile address cannot hold back the pictures behind it.
+  const bool tooLarge = response && response->isTooLarge();
+  if (!response || (!response->isSucceed() && !tooLarge)) {
     report(false);
     return;
   }
   // The request's own address names the file, whatever the queue holds by now.
   const std::string address = response->getHttpRequest()->getUrl();
-  storePicture(address, response->getResponseData());
+  if (!tooLarge) storePicture(address, response->getResponseData());
   auto it = std::find(imageQueue.begin(), imageQueue.end(), address);
   if (it != imageQueue.end()) imageQueue.erase(it);
   requestImageDownload();
@@ -370,7 +385,8 @@ void CommonRPC::storePicture(const std::string& address, const std::vector<char>
 void CommonRPC::checkSSLFile() { requestSSLVersion(); }
 
 void CommonRPC::requestSSLVersion() {
-  auto request = makeRequest(engine::HttpRequest::Type::GET, "http://" + getContentHost() + kSslVersionPath);
+  auto request = makeRequest(engine::HttpRequest::Type::GET, "http://" + getContentHost() + kSslVersionPath,
+                             kMaxSmallAnswerBytes);
   std::weak_ptr<CommonRPC*> self = _self;
   request->setResponseCallback([self](engine::HttpClient* client, engine::HttpResponse* response) {
     if (auto alive = self.lock()) (*alive)->onHttpRequestSSLVersionCompleted(client, response);

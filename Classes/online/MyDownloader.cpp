@@ -63,7 +63,7 @@ void MyDownloader::download() {
   _downloader->onTaskError = [shared](const engine::DownloadTask&, int, int, const std::string&) {
     if (shared->delegate) shared->delegate->onError(ERROR_DOWNLOAD);
   };
-  _downloader->createDownloadFileTask(shared->url, shared->storagePath + fileName, "");
+  _downloader->createDownloadFileTask(shared->url, shared->storagePath + fileName, "", kMaxArchiveBytes);
 }
 
 bool MyDownloader::pause() {

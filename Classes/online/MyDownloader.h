@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,10 @@ class MyDownloader {
     ERROR_DOWNLOAD = 1,
     ERROR_UNCOMPRESS = 2,
   };
+
+  // The archive holds a few certificate files (a whole bundle is a few hundred KB);
+  // a download past this stops and its partial file is deleted.
+  static constexpr int64_t kMaxArchiveBytes = int64_t{4} << 20;
 
   MyDownloader(const std::string& url, const std::string& storagePath);
   ~MyDownloader();

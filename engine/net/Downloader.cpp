@@ -85,6 +85,12 @@ class DownloadTransfer : public detail::CurlTransfer {
       return;
     }
     long status = responseCode();
+    if (_tooLarge) {
+      discardFile();
+      postError(_token, _task, Downloader::ERROR_TOO_LARGE, 0,
+                "file over " + std::to_string(_task->maxBytes) + " bytes, stopped");
+      return;
+    }
     if (_writeErrno != 0) {
       discardFile();
       postError(_token, _task, Downloader::ERROR_FILE, _writeErrno,
@@ -127,6 +133,14 @@ class DownloadTransfer : public detail::CurlTransfer {
   }
 
   size_t write(const char* data, size_t bytes) {
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(easy(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) length = -1;
+    // Error answers count too: nothing may stream without end. A short return stops it.
+    if (length > _task->maxBytes || static_cast<int64_t>(bytes) > _task->maxBytes - _bodyBytes) {
+      _tooLarge = true;
+      return 0;
+    }
+    _bodyBytes += static_cast<int64_t>(bytes);
     long status = responseCode();
     // The body of an error answer is not the file.
     if (status < 200 || status >= 300) return bytes;
@@ -134,8 +148,6 @@ class DownloadTransfer : public detail::CurlTransfer {
       _writeErrno = errno != 0 ? errno : EIO;
       return 0;  // aborts the transfer
     }
-    curl_off_t length = -1;
-    if (curl_easy_getinfo(easy(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) length = -1;
     bool post = false;
     {
       std::lock_guard<std::mutex> lock(_progress->mutex);
@@ -181,6 +193,8 @@ class DownloadTransfer : public detail::CurlTransfer {
   std::string _tempPath;
   std::FILE* _file = nullptr;
   int _writeErrno = 0;
+  int64_t _bodyBytes = 0;
+  bool _tooLarge = false;
   std::shared_ptr<Progress> _progress = std::make_shared<Progress>();
 };
 
@@ -200,11 +214,13 @@ Downloader::~Downloader() {
 
 std::shared_ptr<const DownloadTask> Downloader::createDownloadFileTask(const std::string& url,
                                                                        const std::string& storagePath,
-                                                                       const std::string& identifier) {
+                                                                       const std::string& identifier,
+                                                                       int64_t maxBytes) {
   auto task = std::make_shared<DownloadTask>();
   task->identifier = identifier;
   task->requestURL = url;
   task->storagePath = storagePath;
+  task->maxBytes = maxBytes > 0 ? maxBytes : kDefaultMaxBytes;
   if (storagePath.empty()) {
     postError(_token, task, ERROR_FILE, EINVAL, "no storage path");
     return task;

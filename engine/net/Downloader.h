@@ -15,6 +15,8 @@ struct DownloadTask {
   std::string identifier;
   std::string requestURL;
   std::string storagePath;
+  // The largest file taken: past it the transfer stops and nothing is kept.
+  int64_t maxBytes = 0;
 };
 
 // Fetches files on a worker thread. A file appears under its target name only
@@ -26,7 +28,11 @@ class Downloader {
     ERROR_NETWORK = 1,      // internal code: the curl result
     ERROR_HTTP_STATUS = 2,  // internal code: the HTTP status
     ERROR_FILE = 3,         // internal code: errno
+    ERROR_TOO_LARGE = 4,    // internal code: 0
   };
+
+  // For a task given no ceiling of its own.
+  static constexpr int64_t kDefaultMaxBytes = int64_t{64} << 20;
 
   Downloader();
   ~Downloader();
@@ -35,7 +41,8 @@ class Downloader {
 
   std::shared_ptr<const DownloadTask> createDownloadFileTask(const std::string& url,
                                                              const std::string& storagePath,
-                                                             const std::string& identifier = "");
+                                                             const std::string& identifier = "",
+                                                             int64_t maxBytes = kDefaultMaxBytes);
 
   // totalExpected is -1 when the server does not say how long the file is.
   std::function<void(const DownloadTask& task, int64_t bytesReceived, int64_t totalReceived,

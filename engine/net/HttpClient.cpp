@@ -38,6 +38,7 @@ class HttpTransfer : public detail::CurlTransfer {
       : _request(std::move(request)),
         _token(std::move(token)),
         _body(_request->getRequestData()),
+        _maxBody(_request->getMaxResponseSize()),
         _response(std::make_shared<HttpResponse>(_request)) {
     CURL* easy = this->easy();
     if (!easy) return;
@@ -63,6 +64,15 @@ class HttpTransfer : public detail::CurlTransfer {
   void finish(CURLcode result) override {
     long status = easy() ? responseCode() : 0;
     _response->setResponseCode(status);
+    if (_tooLarge) {
+      std::vector<char>().swap(_response->getResponseData());
+      _response->setSucceed(false);
+      _response->setTooLarge(true);
+      _response->setErrorBuffer("answer over " + std::to_string(_maxBody) + " bytes");
+      engine::log("HttpClient: %.200s: answer over %zu bytes, stopped", _request->getUrl().c_str(), _maxBody);
+      deliver();
+      return;
+    }
     bool succeeded = result == CURLE_OK && status >= 200 && status < 300;
     _response->setSucceed(succeeded);
     if (result != CURLE_OK) {
@@ -74,6 +84,11 @@ class HttpTransfer : public detail::CurlTransfer {
       engine::log("HttpClient: %s failed: %s", _request->getUrl().c_str(),
                   _response->getErrorBuffer().c_str());
     }
+    deliver();
+  }
+
+ private:
+  void deliver() {
     auto token = _token;
     auto response = _response;
     MainThreadQueue::getInstance().post([token, response] {
@@ -84,10 +99,28 @@ class HttpTransfer : public detail::CurlTransfer {
     });
   }
 
- private:
+  // Runs as the body arrives: a short return stops the transfer.
   static size_t onData(char* data, size_t size, size_t count, void* self) {
-    size_t bytes = size * count;
-    auto& body = static_cast<HttpTransfer*>(self)->_response->getResponseData();
+    return static_cast<HttpTransfer*>(self)->take(data, size * count);
+  }
+
+  size_t take(const char* data, size_t bytes) {
+    auto& body = _response->getResponseData();
+    if (!_sawData) {
+      _sawData = true;
+      curl_off_t declared = -1;
+      if (curl_easy_getinfo(easy(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) != CURLE_OK) declared = -1;
+      if (declared > 0 && static_cast<uint64_t>(declared) > _maxBody) {
+        _tooLarge = true;
+        return 0;
+      }
+      // Room for the whole answer at once: no copies while it grows.
+      if (declared > 0) body.reserve(static_cast<size_t>(declared));
+    }
+    if (bytes > _maxBody - body.size()) {
+      _tooLarge = true;
+      return 0;
+    }
     body.insert(body.end(), data, data + bytes);
     return bytes;
   }
@@ -96,6 +129,9 @@ class HttpTransfer : public detail::CurlTransfer {
   std::shared_ptr<detail::HttpClientToken> _token;
   // Own copy: the sender may change its request while this one is in flight.
   std::vector<char> _body;
+  size_t _maxBody;
+  bool _sawData = false;
+  bool _tooLarge = false;
   std::shared_ptr<HttpResponse> _response;
 };
 

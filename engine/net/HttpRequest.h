@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,6 +35,13 @@ class HttpRequest {
   void setTag(const std::string& tag) { _tag = tag; }
   const std::string& getTag() const { return _tag; }
 
+  // The longest answer body taken: the transfer stops as soon as more arrives (or the
+  // answer declares more), and the request fails with an empty body. Each kind of
+  // request sets its own; the default suits a small answer.
+  static constexpr size_t kDefaultMaxResponseSize = 1u << 20;
+  void setMaxResponseSize(size_t bytes) { _maxResponseSize = bytes; }
+  size_t getMaxResponseSize() const { return _maxResponseSize; }
+
   void setResponseCallback(ResponseCallback callback) { _callback = std::move(callback); }
   const ResponseCallback& getResponseCallback() const { return _callback; }
 
@@ -42,6 +50,7 @@ class HttpRequest {
   std::string _url;
   std::vector<char> _data;
   std::string _tag;
+  size_t _maxResponseSize = kDefaultMaxResponseSize;
   ResponseCallback _callback;
 };
 

@@ -493,6 +493,45 @@ TEST_F(DemoServiceTest, CustomAnswerAndScenarioNames) {
   }
 }
 
+TEST_F(DemoServiceTest, HostileScenariosNameTheirPictureOrStreamTheirAnswer) {
+  for (const char* scenario : {"hidden-frame-picture", "huge-picture"}) {
+    SCOPED_TRACE(scenario);
+    ASSERT_TRUE(service.setScenario(scenario));
+    rapidjson::Document doc = initAnswer();
+    ASSERT_TRUE(doc.IsObject());
+    const std::string picture = std::string(scenario) == "huge-picture" ? demo::kHugePicture : demo::kHiddenFramePicture;
+    EXPECT_EQ(std::string(doc["youtube_info"]["img"].GetString()), service.baseUrl() + "/img/" + picture);
+    EXPECT_EQ(doc["event_info"].Size(), 0u);
+    EXPECT_EQ(doc["popup_list"].Size(), 0u);
+  }
+
+  // The hidden-frame picture is small; the huge one comes without a length and keeps coming.
+  auto hidden = client().Get((std::string("/img/") + demo::kHiddenFramePicture).c_str());
+  ASSERT_TRUE(hidden);
+  EXPECT_LT(hidden->body.size(), 4096u);
+  EXPECT_EQ(hidden->body.compare(0, 4, std::string("\xff\xd8\xff\x00", 4)), 0);
+  long long received = 0;
+  std::string start;
+  auto huge = client().Get((std::string("/img/") + demo::kHugePicture).c_str(),
+                           [&](const httplib::Response& res) { return !res.has_header("Content-Length"); },
+                           [&](const char* data, size_t length) {
+                             if (start.size() < 8) start.append(data, std::min<size_t>(length, 8));
+                             received += static_cast<long long>(length);
+                             return received < (16ll << 20);
+                           });
+  EXPECT_GE(received, 16ll << 20);
+  EXPECT_EQ(start.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+
+  // The huge answer: all of it, well formed.
+  ASSERT_TRUE(service.setScenario("huge-answer"));
+  auto answer = client().Post(kInitPath, "os=android", kForm);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(static_cast<long long>(answer->body.size()), demo::kHugeAnswerBytes);
+  rapidjson::Document doc;
+  doc.Parse(answer->body.c_str(), answer->body.size());
+  EXPECT_FALSE(doc.HasParseError());
+}
+
 TEST_F(DemoServiceTest, ServerTimeIsSettableOrTheWallClock) {
   service.setServerTime(87000000.0);
   rapidjson::Document doc = initAnswer();

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,7 +46,8 @@ RunResult runJobsgame(const std::vector<std::string>& arguments, const fs::path&
 
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
   int status = 0;
-  while (::waitpid(child, &status, WNOHANG) == 0) {
+  struct rusage usage {};
+  while (::wait4(child, &status, WNOHANG, &usage) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {
       ::kill(child, SIGKILL);
       ::waitpid(child, &status, 0);
@@ -56,6 +58,7 @@ RunResult runJobsgame(const std::vector<std::string>& arguments, const fs::path&
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  result.peakKb = usage.ru_maxrss;
   result.output = readFile(log);
   return result;
 }

@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 struct RunResult {
   int status = -1;  // exit status, or -1 when it did not start or did not exit by itself
   std::string output;
+  long peakKb = 0;  // the game's highest resident memory, from the kernel's account of the child
 };
 
 // Starts jobsgame with these arguments (no shell), its stdout and stderr into the log, and

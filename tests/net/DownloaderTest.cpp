@@ -225,6 +225,41 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"refused", nullptr, Downloader::ERROR_NETWORK, 0}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
+TEST_F(DownloaderTest, AFileOverItsCeilingStopsAndLeavesTheOldFileAndNoTemporary) {
+  server_.server().Get("/endless.bin", [this](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("application/octet-stream", [this](size_t, httplib::DataSink& sink) {
+      return sink.write(big_.data(), big_.size());
+    });
+  });
+  struct Case {
+    const char* path;
+    int64_t ceiling;
+    bool stored;
+  } cases[] = {
+      {"/big.bin", 300000, true},        // exactly at the ceiling
+      {"/big.bin", 299999, false},       // its declared length is over
+      {"/chunked.bin", 299999, false},   // no length: counted as it comes
+      {"/endless.bin", 1 << 20, false},  // would never end
+      {"/missing.bin", 4, false},        // an error page counts too
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.path << " " << c.ceiling);
+    fs::path target = dir_ / "file.bin";
+    std::ofstream(target, std::ios::binary) << "previous version";
+    Record record;
+    watch(record);
+    downloader_->createDownloadFileTask(server_.url(c.path), target.string(), "id", c.ceiling);
+    ASSERT_TRUE(pumpUntil([&] { return record.done(); }));
+    EXPECT_EQ(record.successes, c.stored ? 1 : 0);
+    EXPECT_EQ(readFile(target), c.stored ? big_ : "previous version");
+    if (!c.stored) {
+      EXPECT_EQ(record.errorCode, Downloader::ERROR_TOO_LARGE);
+      EXPECT_NE(record.errorText.find("over " + std::to_string(c.ceiling) + " bytes"), std::string::npos);
+    }
+    EXPECT_EQ(filesIn(dir_), std::vector<std::string>{"file.bin"});
+  }
+}
+
 TEST_F(DownloaderTest, NotFoundReportsNoProgressForTheErrorPage) {
   Record record;
   watch(record);

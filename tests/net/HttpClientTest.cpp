@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <ostream>
+#include <vector>
 #include <string>
 #include <thread>
 
 #include "LoopbackServer.h"
+#include "engine/base/Log.h"
 #include "engine/platform/MainThreadQueue.h"
 
 using engine::HttpClient;
@@ -20,6 +23,7 @@ namespace {
 
 struct Answer {
   bool called = false;
+  bool tooLarge = false;
   int calls = 0;
   bool succeeded = false;
   long status = -1;
@@ -38,6 +42,7 @@ std::shared_ptr<HttpRequest> makeRequest(HttpRequest::Type type, const std::stri
     answer.called = true;
     ++answer.calls;
     answer.succeeded = response->isSucceed();
+    answer.tooLarge = response->isTooLarge();
     answer.status = response->getResponseCode();
     answer.body.assign(response->getResponseData().begin(), response->getResponseData().end());
     answer.error = response->getErrorBuffer();
@@ -163,6 +168,60 @@ INSTANTIATE_TEST_SUITE_P(
                       OutcomeCase{"refused", nullptr, false, 0, ""},
                       OutcomeCase{"dropped_mid_body", "/drop", false, 200, "0123456789"}),
     [](const ::testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HttpClientTest, AnAnswerOverItsCeilingStopsAsItArrivesAndNothingOfItIsKept) {
+  std::atomic<long long> streamed{0};
+  auto& s = server_.server();
+  // No length: only the bytes as they come can tell; it stops when the client goes.
+  s.Get("/endless", [&streamed](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("application/octet-stream", [&streamed](size_t, httplib::DataSink& sink) {
+      static const std::string piece(64 * 1024, 'x');
+      if (!sink.write(piece.data(), piece.size())) return false;
+      streamed += static_cast<long long>(piece.size());
+      return true;
+    });
+  });
+  s.Get("/declared", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(1001, 'x'), "text/plain");
+  });
+  s.Get("/exact", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(1000, 'x'), "text/plain");
+  });
+  // Long enough that only the ceiling can end the endless answer in time.
+  HttpClient::getInstance()->setTimeoutForRead(60);
+  std::vector<std::string> lines;
+  engine::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+
+  struct Case {
+    const char* path;
+    size_t ceiling;
+    bool succeeded;
+    size_t bodySize;
+  } cases[] = {
+      {"/exact", 1000, true, 1000},
+      {"/declared", 1000, false, 0},
+      {"/endless", 1u << 20, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    lines.clear();
+    Answer answer;
+    auto request = makeRequest(HttpRequest::Type::GET, server_.url(c.path), answer);
+    request->setMaxResponseSize(c.ceiling);
+    HttpClient::getInstance()->send(request);
+    ASSERT_TRUE(pumpUntil([&] { return answer.called; }, 10.0));
+    EXPECT_EQ(answer.succeeded, c.succeeded);
+    EXPECT_EQ(answer.tooLarge, !c.succeeded);
+    EXPECT_EQ(answer.body.size(), c.bodySize);
+    if (!c.succeeded) {
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_NE(lines[0].find("answer over " + std::to_string(c.ceiling) + " bytes"), std::string::npos) << lines[0];
+    }
+  }
+  engine::setLogSink(nullptr);
+  // Stopped near the ceiling, not at the end of the time-out (socket buffers aside).
+  EXPECT_LT(streamed.load(), 64ll << 20);
+}
 
 TEST_F(HttpClientTest, ServerThatNeverAnswersTimesOut) {
   HttpClient::getInstance()->setTimeoutForConnect(0.2);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "OnlineTestSupport.h"
+#include "engine/base/Log.h"
 
 using onlinetest::RpcTest;
 
@@ -408,6 +409,44 @@ TEST_F(AnswerTest, HostileBodiesAreReadSafely) {
          f.youtubeImg = std::string("a\0b.png", 7);
        }},
   });
+}
+
+}  // namespace
+
+namespace {
+
+// Log lines of the answer's handling, the request form's own line left out.
+struct AnswerLog {
+  AnswerLog() {
+    engine::setLogSink([this](const std::string& line) {
+      if (line.find("Make Parametar") == std::string::npos) lines.push_back(line);
+    });
+  }
+  ~AnswerLog() { engine::setLogSink(nullptr); }
+  std::vector<std::string> lines;
+};
+
+TEST_F(AnswerTest, AnAnswerOverItsCeilingIsAFailedRequestWithOneShortLogLine) {
+  AnswerLog log;
+  ASSERT_TRUE(service.setScenario("huge-answer"));  // 100 MB, streamed
+  fill(util(), Fields());
+
+  EXPECT_FALSE(startAndWait(rpc));
+
+  expectFields(util(), Fields());
+  EXPECT_TRUE(logged("GET").empty());
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("answer over"), std::string::npos) << log.lines[0];
+  EXPECT_LT(log.lines[0].size(), 300u);
+
+  // Within its ceiling, an answer is still logged whole.
+  log.lines.clear();
+  const std::string padded = "{\"popup_period\":6,\"pad\":\"" + std::string(200000, ' ') + "\"}";
+  service.setCustomAnswer(200, padded);
+  EXPECT_TRUE(startAndWait(rpc));
+  EXPECT_EQ(util()->popup_period, 6);
+  ASSERT_FALSE(log.lines.empty());
+  EXPECT_EQ(log.lines[0], ">>>>> onHttpInitResultData , RPC_RESULT : " + padded);
 }
 
 }  // namespace

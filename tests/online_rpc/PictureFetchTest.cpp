@@ -143,6 +143,20 @@ TEST_F(PictureFetchTest, APictureThatCannotBeWrittenIsSkippedNotFlagged) {
   expectStored({"event_2.png"});
 }
 
+TEST_F(PictureFetchTest, APictureOverItsCeilingIsSkippedAndThePicturesBehindItStillCome) {
+  // The first picture streams 1 GB.
+  service.setCustomAnswer(200, withBase(R"({"youtube_info":{"link":"L","img":"$BASE/img/huge_picture.png"},)"
+                                        R"("more_info":{"package":"P","icon":"$BASE/img/header_more.png"}})"));
+
+  EXPECT_TRUE(startAndWait(rpc));
+
+  EXPECT_EQ(logged("GET"), gets({"huge_picture.png", "header_more.png"}));
+  expectStored({"header_more.png"});
+  EXPECT_EQ(filesInWritable(), std::vector<std::string>{"header_more.png"});
+  EXPECT_FALSE(engine::KeyValueStore::getInstance().getBoolForKey("huge_picture.png", false));
+  EXPECT_TRUE(rpc.imageQueue.empty());
+}
+
 TEST_F(PictureFetchTest, AnAddressWithoutAPictureNameIsNeverRequested) {
   service.setCustomAnswer(
       200, withBase(R"({"youtube_info":{"link":"L","img":"$BASE/img/no-extension"},)"

@@ -136,6 +136,8 @@ TEST_F(SslUpdateTest, AFailedUpdateReportsFalseKeepsTheVersionAndIsTriedAgain) {
       {"an entry declaring one byte more than it holds", rawzip::make({{"short.txt", "0123456789", true, 11}}),
        false},
       {"64 MB of zeros declaring 1 KB", rawzip::make({lyingBomb}), false},
+      {"a good archive over its ceiling",
+       rawzip::make({{"big.bin", pattern(static_cast<size_t>(MyDownloader::kMaxArchiveBytes)), false}}), false},
       {"404", "", true},
   };
   for (const Case& c : cases) {
@@ -168,6 +170,15 @@ TEST_F(SslUpdateTest, AFailedUpdateReportsFalseKeepsTheVersionAndIsTriedAgain) {
   }
   missing.stop();
   missingThread.join();
+}
+
+TEST_F(SslUpdateTest, AVersionAnswerOverItsCeilingReportsFalseAndDownloadsNothing) {
+  service.setSslVersion(std::string(1 << 20, '9'));
+
+  EXPECT_FALSE(update());
+
+  EXPECT_EQ(logged(), std::vector<std::string>{kVersion});
+  EXPECT_EQ(storedVersion(), "0");
 }
 
 TEST_F(SslUpdateTest, NoVersionAnswerReportsFalse) {

@@ -14,6 +14,7 @@
 #include "ResourceFixture.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
+#include "tools/demo-service/Jpeg.h"
 
 using namespace engine;
 
@@ -276,34 +277,47 @@ std::vector<uint8_t> bmpClaiming(int32_t width, int32_t height) {
 
 }  // namespace
 
+// One hostile picture: refused (side 0) or decoded at side x side, within the time and the
+// heap growth given.
+struct HostileCase {
+  const char* what;
+  std::vector<uint8_t> bytes;
+  int side;
+  const char* logLine;
+};
+
+void expectBounded(const HostileCase& c, long long limitMs, long long limitBytes) {
+  const heap_watch::Watch heap;
+  const auto start = std::chrono::steady_clock::now();
+  Image image;
+  EXPECT_EQ(image.initWithImageData(c.bytes.data(), c.bytes.size()), c.side != 0);
+  const auto tookMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(image.getWidth(), c.side);
+  EXPECT_EQ(image.getHeight(), c.side);
+  EXPECT_EQ(image.getDataLen(), static_cast<size_t>(c.side) * c.side * 4);
+  EXPECT_LT(tookMs, limitMs);
+  if (heap_watch::available()) {
+    EXPECT_LT(heap.peakGrowth(), limitBytes);
+  }
+}
+
 TEST_F(ResourceTest, HostilePicturesAreRefusedFromTheHeaderInLittleTimeAndMemory) {
-  struct Case {
-    const char* what;
-    std::vector<uint8_t> bytes;
-    const char* logLine;
-  } cases[] = {
-      {"PNG claiming 20000 x 20000", pngClaiming(20000, 20000), "too large (20000 x 20000"},
-      {"PNG one pixel too wide", pngClaiming(4097, 16), "too large (4097 x 16"},
-      {"PNG claiming no size", pngClaiming(0, 100), "no size"},
-      {"JPEG claiming 60000 x 60000", jpegClaiming(60000, 60000), "too large (60000 x 60000"},
-      {"JPEG one pixel too high", jpegClaiming(16, 4097), "too large (16 x 4097"},
-      {"GIMP image claiming 65535 x 65535", gimpClaiming(65535, 65535), "not a PNG or JPEG"},
-      {"BMP claiming 65535 x 65535", bmpClaiming(65535, 65535), "not a PNG or JPEG"},
+  const HostileCase cases[] = {
+      {"PNG claiming 20000 x 20000", pngClaiming(20000, 20000), 0, "too large (20000 x 20000"},
+      {"PNG one pixel too wide", pngClaiming(4097, 16), 0, "too large (4097 x 16"},
+      {"PNG claiming no size", pngClaiming(0, 100), 0, "cannot decode PNG"},
+      {"JPEG claiming 60000 x 60000", jpegClaiming(60000, 60000), 0, "too large (60000 x 60000"},
+      {"JPEG one pixel too high", jpegClaiming(16, 4097), 0, "too large (16 x 4097"},
+      {"GIMP image claiming 65535 x 65535", gimpClaiming(65535, 65535), 0, "not a PNG or JPEG"},
+      {"BMP claiming 65535 x 65535", bmpClaiming(65535, 65535), 0, "not a PNG or JPEG"},
   };
-  for (const Case& c : cases) {
+  for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.what);
     logs.clear();
-    const heap_watch::Watch heap;
-    const auto start = std::chrono::steady_clock::now();
-    Image image;
-    EXPECT_FALSE(image.initWithImageData(c.bytes.data(), c.bytes.size()));
-    const auto tookMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_TRUE(image.isEmpty());
-    EXPECT_TRUE(logged(c.logLine)) << allLogs();
-    EXPECT_LT(tookMs, 100);
-    if (heap_watch::available()) {
-      EXPECT_LT(heap.peakGrowth(), 100ll << 20);
+    expectBounded(c, 100, 100ll << 20);
+    if (c.logLine) {
+      EXPECT_TRUE(logged(c.logLine)) << allLogs();
     }
   }
 }
@@ -342,5 +356,171 @@ TEST_F(ResourceTest, PicturesUpToTheLimitStillDecode) {
     EXPECT_EQ(image.getWidth(), w);
     EXPECT_EQ(image.getHeight(), h);
     EXPECT_EQ(image.getData()[2], 30);
+  }
+}
+
+namespace {
+
+std::vector<uint8_t> deflated(const std::vector<uint8_t>& raw) {
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  std::vector<uint8_t> out(size);
+  compress2(out.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 9);
+  out.resize(size);
+  return out;
+}
+
+struct PngParts {
+  uint32_t width = 0, height = 0;
+  uint8_t depth = 8, colour = 6, interlace = 0;
+  std::vector<uint8_t> raw;  // the filtered rows, as deflated into IDAT
+  std::vector<std::pair<const char*, std::vector<uint8_t>>> chunks;  // between IHDR and IDAT
+  std::vector<uint8_t> compressed = {};  // IDAT as it stands, in place of raw
+};
+
+// A zlib stream of `megabytes` MB of zeros, a few KB a gigabyte: one flushed block
+// repeated. Its checksum is left wrong, since no reader that stops in time gets there.
+std::vector<uint8_t> zerosStream(int megabytes) {
+  z_stream z{};
+  deflateInit(&z, 9);
+  std::vector<uint8_t> zeros(1u << 20, 0), out(1u << 16);
+  auto run = [&](int flush, uInt input) {
+    z.next_in = zeros.data();
+    z.avail_in = input;
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, flush);
+    return std::vector<uint8_t>(out.data(), out.data() + (out.size() - z.avail_out));
+  };
+  std::vector<uint8_t> stream = run(Z_FULL_FLUSH, static_cast<uInt>(zeros.size()));
+  const std::vector<uint8_t> block = run(Z_FULL_FLUSH, static_cast<uInt>(zeros.size()));
+  for (int i = 1; i < megabytes; ++i) stream.insert(stream.end(), block.begin(), block.end());
+  const std::vector<uint8_t> end = run(Z_FINISH, 0);
+  stream.insert(stream.end(), end.begin(), end.end());
+  deflateEnd(&z);
+  return stream;
+}
+
+std::vector<uint8_t> pngOf(const PngParts& p) {
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  std::vector<uint8_t> ihdr;
+  putBigEndian(ihdr, p.width);
+  putBigEndian(ihdr, p.height);
+  ihdr.insert(ihdr.end(), {p.depth, p.colour, 0, 0, p.interlace});
+  pngChunk(png, "IHDR", ihdr);
+  for (const auto& [type, body] : p.chunks) pngChunk(png, type, body);
+  pngChunk(png, "IDAT", p.compressed.empty() ? deflated(p.raw) : p.compressed);
+  pngChunk(png, "IEND", {});
+  return png;
+}
+
+// Rows of one filter byte (none) and the given bytes per pixel, for every pixel.
+std::vector<uint8_t> rowsOf(uint32_t width, uint32_t height, const std::vector<uint8_t>& pixel) {
+  std::vector<uint8_t> raw;
+  for (uint32_t y = 0; y < height; ++y) {
+    raw.push_back(0);
+    for (uint32_t x = 0; x < width; ++x) raw.insert(raw.end(), pixel.begin(), pixel.end());
+  }
+  return raw;
+}
+
+// An interlaced RGBA picture whose red tells each pixel's place: the seven passes in order.
+std::vector<uint8_t> adam7Rows(uint32_t width, uint32_t height) {
+  static const int kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                    {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  std::vector<uint8_t> raw;
+  for (const auto& pass : kPasses) {
+    for (uint32_t y = pass[1]; y < height; y += pass[3]) {
+      if (static_cast<uint32_t>(pass[0]) >= width) break;
+      raw.push_back(0);
+      for (uint32_t x = pass[0]; x < width; x += pass[2]) {
+        raw.insert(raw.end(), {static_cast<uint8_t>(10 + 10 * (y * width + x)), 7, 9, 255});
+      }
+    }
+  }
+  return raw;
+}
+
+std::vector<uint8_t> bytesOf(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+}  // namespace
+
+TEST_F(ResourceTest, EveryKindOfPngAndJpegDecodesToPremultipliedRgba) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    int width, height;
+    int tolerance;
+    std::vector<Probe> probes;
+  };
+  PngParts palette{2, 1, 8, 3, 0, {0, 0, 1}, {{"PLTE", {255, 0, 0, 0, 255, 0}}, {"tRNS", {255, 128}}}};
+  PngParts gray{1, 1, 8, 0, 0, {0, 100}, {}};
+  PngParts grayAlpha{1, 1, 8, 4, 0, {0, 200, 64}, {}};
+  PngParts deep{1, 1, 16, 2, 0, {0, 0x12, 0x34, 0xab, 0xcd, 0xff, 0xff}, {}};
+  PngParts interlaced{3, 3, 8, 6, 1, adam7Rows(3, 3), {}};
+  const Case cases[] = {
+      {"palette with transparency", pngOf(palette), 2, 1, 0, {{0, 0, 255, 0, 0, 255}, {1, 0, 0, 128, 0, 128}}},
+      {"grey", pngOf(gray), 1, 1, 0, {{0, 0, 100, 100, 100, 255}}},
+      {"grey and alpha", pngOf(grayAlpha), 1, 1, 0, {{0, 0, 50, 50, 50, 64}}},
+      {"16 bits a channel", pngOf(deep), 1, 1, 0, {{0, 0, 0x12, 0xab, 0xff, 255}}},
+      {"interlaced", pngOf(interlaced), 3, 3, 0,
+       {{0, 0, 10, 7, 9, 255}, {2, 0, 30, 7, 9, 255}, {1, 1, 50, 7, 9, 255}, {1, 2, 80, 7, 9, 255},
+        {2, 2, 90, 7, 9, 255}}},
+      {"progressive JPEG", bytesOf(demo::encodeJpeg(64, 48, 200, 100, 50, true)), 64, 48, 6,
+       {{0, 0, 200, 100, 50, 255}, {63, 47, 200, 100, 50, 255}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Image image;
+    ASSERT_TRUE(image.initWithImageData(c.bytes.data(), c.bytes.size())) << allLogs();
+    ASSERT_EQ(image.getWidth(), c.width);
+    ASSERT_EQ(image.getHeight(), c.height);
+    for (const Probe& p : c.probes) expectPixel(image.getData(), c.width, p, c.tolerance);
+  }
+  // Interlaced pictures of every small shape, some passes empty: every pixel in place.
+  for (auto [w, h] : {std::pair<uint32_t, uint32_t>{1, 1}, {1, 2}, {2, 1}, {5, 3}, {3, 9}, {9, 9}}) {
+    SCOPED_TRACE(::testing::Message() << "interlaced " << w << " x " << h);
+    const std::vector<uint8_t> png = pngOf(PngParts{w, h, 8, 6, 1, adam7Rows(w, h), {}});
+    Image image;
+    ASSERT_TRUE(image.initWithImageData(png.data(), png.size())) << allLogs();
+    for (uint32_t y = 0; y < h; ++y) {
+      for (uint32_t x = 0; x < w; ++x) {
+        expectPixel(image.getData(), static_cast<int>(w),
+                    {static_cast<int>(x), static_cast<int>(y), static_cast<uint8_t>(10 + 10 * (y * w + x)), 7, 9, 255},
+                    0);
+      }
+    }
+  }
+}
+
+TEST_F(ResourceTest, APictureDecodesAtMostTheSizeTheDecoderReadsWhateverItsBytes) {
+  std::vector<uint8_t> secondHeader;
+  putBigEndian(secondHeader, 12000);
+  putBigEndian(secondHeader, 12000);
+  secondHeader.insert(secondHeader.end(), {8, 6, 0, 0, 0});
+  // Far more data than 16 rows need, in the rows themselves and in a text chunk.
+  // Zero rows (transparent), then 4 GB more of them.
+  PngParts rowBomb{16, 16, 8, 6, 0, {}, {}, zerosStream(4096)};
+  std::vector<uint8_t> text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
+  const std::vector<uint8_t> inflated = deflated(std::vector<uint8_t>(64u << 20, 'x'));
+  text.insert(text.end(), inflated.begin(), inflated.end());
+  PngParts textBomb{16, 16, 8, 6, 0, rowsOf(16, 16, {1, 2, 3, 255}), {{"zTXt", text}}};
+  PngParts twoHeaders{16, 16, 8, 6, 0, rowsOf(16, 16, {1, 2, 3, 255}), {{"IHDR", secondHeader}}};
+
+  const HostileCase cases[] = {
+      {"JPEG hiding 12000 x 12000 behind FF 00", bytesOf(demo::hiddenFrameJpeg(16, 12000, 12000)), 0,
+       "too large (12000 x 12000"},
+      {"JPEG hiding 65500 x 65500 behind FF 00", bytesOf(demo::hiddenFrameJpeg(16, 65500, 65500)), 0,
+       "too large (65500 x 65500"},
+      {"PNG with a second header of 12000 x 12000", pngOf(twoHeaders), 0, "cannot decode PNG"},
+      {"PNG of 16 x 16 whose rows inflate to 4 GB", pngOf(rowBomb), 16, nullptr},
+      {"PNG of 16 x 16 with a text inflating to 64 MB", pngOf(textBomb), 16, nullptr},
+  };
+  for (const HostileCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    logs.clear();
+    expectBounded(c, 500, 16ll << 20);
+    if (c.logLine) {
+      EXPECT_TRUE(logged(c.logLine)) << allLogs();
+    }
   }
 }

@@ -1,5 +1,6 @@
 #include "tools/demo-service/DemoService.h"
 
+#include "tools/demo-service/Jpeg.h"
 #include "tools/demo-service/Png.h"
 #include "tools/demo-service/Zip.h"
 
@@ -48,6 +49,9 @@ enum class Scenario {
   PictureFails,
   Slow,
   Custom,
+  HiddenFramePicture,
+  HugePicture,
+  HugeAnswer,
 };
 
 // Same order as Scenario.
@@ -57,6 +61,7 @@ const std::vector<std::string>& names() {
       "no-events",  "empty-object", "empty-object-space", "not-json",
       "root-array", "wrong-group-types", "wrong-member-types", "status-500",
       "drop",       "picture-fails", "slow",              "custom",
+      "hidden-frame-picture", "huge-picture", "huge-answer",
   };
   return list;
 }
@@ -130,11 +135,41 @@ void writeNumber(JsonWriter& w, const char* key, double value) {
   }
 }
 
+const std::string& hiddenFramePicture() {
+  static const std::string bytes = hiddenFrameJpeg(16, kHiddenFrameSide, kHiddenFrameSide);
+  return bytes;
+}
+
+// Hands out `total` bytes in pieces made on the fly: first `head`, then spaces (closed by
+// `tail`), so nothing of the size is held. Stops when the client goes.
+void streamPadded(httplib::Response& res, const char* type, std::string head, std::string tail, long long total) {
+  auto sent = std::make_shared<long long>(0);
+  res.set_chunked_content_provider(type, [head, tail, total, sent](std::size_t, httplib::DataSink& sink) {
+    static const std::string kSpaces(64 * 1024, ' ');
+    if (*sent == 0) {
+      if (!sink.write(head.data(), head.size())) return false;
+      *sent += static_cast<long long>(head.size());
+      return true;
+    }
+    const long long left = total - static_cast<long long>(tail.size()) - *sent;
+    if (left <= 0) {
+      sink.write(tail.data(), tail.size());
+      sink.done();
+      return true;
+    }
+    const std::size_t piece = static_cast<std::size_t>(std::min<long long>(left, kSpaces.size()));
+    if (!sink.write(kSpaces.data(), piece)) return false;
+    *sent += static_cast<long long>(piece);
+    return true;
+  });
+}
+
 struct AnswerShape {
   int active = 1;
   int versionCode = kAnswerVersionCode;
   bool events = true;
   bool promotions = true;
+  std::string youtubePicture = "header_youtube.png";
 };
 
 std::string wellFormedAnswer(const AnswerShape& shape, const std::string& base, double timeMs) {
@@ -163,7 +198,7 @@ std::string wellFormedAnswer(const AnswerShape& shape, const std::string& base, 
   w.Key("youtube_info");
   w.StartObject();
   writeString(w, "link", base + "/page/channel");
-  writeString(w, "img", base + "/img/header_youtube.png");
+  writeString(w, "img", base + "/img/" + shape.youtubePicture);
   w.EndObject();
 
   w.Key("more_info");
@@ -402,6 +437,21 @@ struct DemoService::Impl {
         res.status = status;
         res.set_content(custom, json);
         return;
+      case Scenario::HiddenFramePicture:
+      case Scenario::HugePicture:
+        shape.events = false;
+        shape.promotions = false;
+        shape.youtubePicture = current == Scenario::HugePicture ? kHugePicture : kHiddenFramePicture;
+        break;
+      case Scenario::HugeAnswer: {
+        shape.events = false;
+        shape.promotions = false;
+        // The answer's object stays open while the padding runs, then ends well formed.
+        std::string answer = wellFormedAnswer(shape, address, timeMs);
+        answer.pop_back();
+        streamPadded(res, json, answer + ",\"pad\":\"", "\"}", kHugeAnswerBytes);
+        return;
+      }
     }
     res.set_content(wellFormedAnswer(shape, address, timeMs), json);
   }
@@ -412,6 +462,15 @@ struct DemoService::Impl {
     {
       std::lock_guard<std::mutex> lock(mutex);
       failing = scenario == Scenario::PictureFails && name == kFailingPicture;
+    }
+    if (name == kHiddenFramePicture) {
+      res.set_content(hiddenFramePicture(), "image/jpeg");
+      return;
+    }
+    if (name == kHugePicture) {
+      const std::string start = encodePng(1, 1, {0, 0, 0, 255}).substr(0, 33);  // signature and IHDR
+      streamPadded(res, "image/png", start, "", kHugePictureBytes);
+      return;
     }
     const auto& files = pictureFiles();
     auto it = files.find(name);
@@ -479,6 +538,7 @@ bool DemoService::start(int port) {
   std::lock_guard<std::mutex> life(impl_->lifecycle);
   if (impl_->server || port < 0 || port > 65535) return false;
   pictureFiles();  // drawn before the first request, not during it
+  hiddenFramePicture();
 
   auto server = std::make_unique<httplib::Server>();
   // One request per connection and short idle waits, so stop() never waits on an idle client.

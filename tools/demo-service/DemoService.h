@@ -8,6 +8,8 @@
 //   POST /rpc/mobile/advertise/event      report, answered {"result":"ok"}
 //   POST /                                report of an unknown action, answered {"result":"ok"}
 //   GET  /img/<name>.png                  the pictures the answers name (see pictures())
+//   GET  /img/hidden_frame.png            a hostile JPEG (kHiddenFramePicture)
+//   GET  /img/huge_picture.png            a hostile picture streamed without end (kHugePicture)
 //   GET  /page/<name>                     a stub web page for the links in the answers
 //   GET  /ssl_version.html                the SSL version text
 //   GET  /ssl.zip                         the SSL archive
@@ -31,6 +33,10 @@
 //   picture-fails       as normal, but the picture kFailingPicture answers 404
 //   slow                as normal, answered after setSlowDelay() seconds (default 3)
 //   custom              status and body given by setCustomAnswer()
+// Hostile answers, each as quiet but for what it names:
+//   hidden-frame-picture  the video-channel picture is kHiddenFramePicture
+//   huge-picture          the video-channel picture is kHugePicture
+//   huge-answer           a well-formed answer padded to kHugeAnswerBytes, streamed
 
 #include <cstddef>
 #include <memory>
@@ -45,6 +51,14 @@ constexpr int kAnswerVersionCode = 1;
 constexpr int kUpdateVersionCode = 1000000;
 constexpr int kDefaultPort = 2021;
 constexpr const char* kFailingPicture = "event_1.png";
+// A JPEG under a PNG name (the game tells pictures by their bytes): its first frame
+// header says 16 x 16, the one the decoder reads says 12000 x 12000.
+constexpr const char* kHiddenFramePicture = "hidden_frame.png";
+constexpr int kHiddenFrameSide = 12000;
+// A PNG start and then kHugePictureBytes in all, streamed (never held) with no length.
+constexpr const char* kHugePicture = "huge_picture.png";
+constexpr long long kHugePictureBytes = 1ll << 30;
+constexpr long long kHugeAnswerBytes = 100ll << 20;
 
 struct LoggedRequest {
   std::size_t order = 0;  // 1 for the first request since start or clearRequests()
