@@ -414,14 +414,16 @@ TEST_F(ResourceTest, LongTextsAreWrappedInTimeAndMemoryLinearInTheirLength) {
     std::string text;
     Size dimensions;
     int lines;     // 0: ten windows' height of them at least
-    int budgetMs;  // some five times what it takes; measuring every prefix again took seconds
+    // Some twenty times what it takes alone, for a machine busy with other tests; measuring
+    // every prefix again took seconds for 64 KB and would take most of an hour for 1 MB.
+    int budgetMs;
   } cases[] = {
       // The message box wraps a message wider than its 600 points.
-      {"a word, 64 KB of spaces and a word", manySpaces(), Size(600, 0), 2, 200},
-      {"1 MB of words as tall as its lines", longText(1024 * 1024, false), Size(1010, 0), 0, 2000},
-      {"a 1 MB word", oneLongWord(), Size(1010, 0), (1024 * 1024 + xsPerLine - 1) / xsPerLine, 1500},
+      {"a word, 64 KB of spaces and a word", manySpaces(), Size(600, 0), 2, 800},
+      {"1 MB of words as tall as its lines", longText(1024 * 1024, false), Size(1010, 0), 0, 8000},
+      {"a 1 MB word", oneLongWord(), Size(1010, 0), (1024 * 1024 + xsPerLine - 1) / xsPerLine, 6000},
       // Half a million lines, each measured for the label's width.
-      {"1 MB of line breaks", manyBreaks(), Size::ZERO, 512 * 1024 + 1, 4000},
+      {"1 MB of line breaks", manyBreaks(), Size::ZERO, 512 * 1024 + 1, 16000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

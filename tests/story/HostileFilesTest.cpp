@@ -5,7 +5,6 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <climits>
 #include <functional>
 #include <string>
@@ -16,9 +15,9 @@
 #include "engine/scene/Sprite.h"
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/SkeletonAnimation.h"
-#include "resources/HeapWatch.h"
 #include "story/StoryAutoScript.h"
 #include "story/StoryPage.h"
+#include "support/Bounded.h"
 
 namespace story_test {
 namespace {
@@ -34,17 +33,11 @@ std::string repeated(const std::string& item, size_t n) {
   return out;
 }
 
-// Fails when the step holds the game for more than 2 s or grows the heap by 64 MB.
-void bounded(const std::function<void()>& step) {
-  const heap_watch::Watch heap;
-  const auto start = std::chrono::steady_clock::now();
-  step();
-  const auto tookMs =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(tookMs, 2000);
-  if (heap_watch::available()) {
-    EXPECT_LT(heap.peakGrowth(), 64ll << 20);
-  }
+// Fails when the step holds the game past the bound or grows the heap by 64 MB.
+void withinBounds(const std::function<void()>& step) {
+  const bounded::Cost cost = bounded::measure(step);
+  EXPECT_LT(cost.seconds, bounded::kSeconds);
+  EXPECT_LT(cost.peakBytes, 64 * bounded::kMB);
 }
 
 TEST(StoryReaderHostileTest, ArraysAndObjectsAreReadUpToTheirCeilings) {
@@ -94,7 +87,7 @@ TEST(StoryReaderHostileTest, ArraysAndObjectsAreReadUpToTheirCeilings) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    bounded([&] {
+    withinBounds([&] {
       auto page = StoryPage::parse(c.json);
       ASSERT_NE(page, nullptr);
       c.check(page->root());
@@ -188,7 +181,7 @@ TEST_F(StoryHostileTest, PageNumbersAreHeldToTheirCeilingsAndThePageBuilds) {
                              R"("char": {"0": {"name": "mibble", "x": 512, "y": 300, "z": 2, "first": "idle", "second": "happy")" +
                              (c.character.empty() ? "" : ", ") + c.character + "}}}";
     StoryScene* page = nullptr;
-    bounded([&] { page = ownPage(json); });
+    withinBounds([&] { page = ownPage(json); });
     ASSERT_TRUE(page->isBuilt());
     ASSERT_NE(page->backContainer, nullptr);
     ASSERT_EQ(page->tapChars.size(), 1u);
@@ -223,13 +216,13 @@ TEST_F(StoryHostileTest, AutoPlayFilesAreHeldToTheirCeilings) {
     SCOPED_TRACE(c.what);
     writeOwnFile("story1_auto.json", c.json);
     StoryAutoScript script;
-    bounded([&] { script = StoryAutoScript::parse(c.json); });
+    withinBounds([&] { script = StoryAutoScript::parse(c.json); });
     EXPECT_EQ(script.taps.size(), c.taps);
     EXPECT_EQ(script.drags.size(), c.drags);
 
     // The page holds one action a group and stays responsive while they run.
     StoryScene* page = ownPage(pageFile);
-    bounded([&] {
+    withinBounds([&] {
       page->startScene();
       engine::Scene* scene = engine::Scene::create();
       scene->addChild(page);
@@ -248,7 +241,7 @@ TEST_F(StoryHostileTest, AFileOverItsCeilingIsNotRead) {
   ASSERT_EQ(::truncate(path.c_str(), StoryPage::kMaxFileBytes + 1), 0);
   Util::getInstance()->storyIndex = kOwnStory;
   engine::RefPtr<StoryScene> page;
-  bounded([&] { page = StoryScene::create(1); });
+  withinBounds([&] { page = StoryScene::create(1); });
   EXPECT_TRUE(page->isBuilt());
   EXPECT_FALSE(page->hasContent);
   EXPECT_TRUE(logged("more than 67108864; not read"));

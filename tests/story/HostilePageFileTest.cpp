@@ -32,8 +32,12 @@ TEST(HostilePageFileTest, ReadsWithinBounds) {
       {"huge numbers: past a double", R"({"total":1e999})", nullptr},
       {"huge arrays: a million numbers", R"({"a":)" + manyNumbers + "}",
        [](Root r) {
-         EXPECT_EQ(StoryPage::intAt(*StoryPage::getArray(r, "a"), 0), 7);
-         EXPECT_EQ(StoryPage::intAt(*StoryPage::getArray(r, "a"), 1000000), 1);
+         // The reader keeps the first entries of an array up to its ceiling.
+         const StoryPage::Value* a = StoryPage::getArray(r, "a");
+         ASSERT_NE(a, nullptr);
+         EXPECT_EQ(a->Size(), StoryPage::kMaxEntries);
+         EXPECT_EQ(StoryPage::intAt(*a, 0), 7);
+         EXPECT_EQ(StoryPage::intAt(*a, StoryPage::kMaxEntries - 1), 1);
        }},
       {"long texts: an 8 MB text", R"({"effect":")" + longText + "\"}",
        [&](Root r) { EXPECT_TRUE(StoryPage::getText(r, "effect") == longText); }},

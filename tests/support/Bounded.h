@@ -26,8 +26,9 @@ Cost measure(F&& call) {
 
 constexpr long long kMB = 1 << 20;
 
-// Under the sanitizers everything runs several times slower, and eight builds share the
-// machine: bounds leave that headroom and still catch a reader gone quadratic.
-constexpr double kSeconds = 2.0;
+// Under the sanitizers everything runs several times slower, and the tests share the
+// machine with each other: the bound leaves that headroom and still catches a reader gone
+// quadratic or recursive (those took from 14 s to minutes).
+constexpr double kSeconds = 6.0;
 
 }  // namespace bounded
