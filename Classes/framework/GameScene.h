@@ -102,10 +102,7 @@ class GameScene : public engine::Layer, public ToastBoxDelegate {
  protected:
   GameScene() = default;
 
-  // --- Touch lock and sounds
-  // False while a touch began less than 0.1 s ago.
-  bool touchStart();
-  void setTouchStart();
+  // --- Sounds and removal
   // Effects, voices and narrations play only while the sound is on.
   void playEffect(const std::string& name, bool loop);
   void playNarration(const std::string& name);
@@ -158,6 +155,8 @@ class GameScene : public engine::Layer, public ToastBoxDelegate {
 
   // --- Leaving
   void tempExitGame();
+  // The answer of the one-character service check.
+  void onHttpRequestCompleted(engine::HttpClient* client, engine::HttpResponse* response);
 
   // --- The kit a job plays on
   // Every frame (or every `interval` seconds) while scheduled (scheduleGameSchedule):
@@ -173,7 +172,7 @@ class GameScene : public engine::Layer, public ToastBoxDelegate {
     bool refusedWhilePaused = true;  // isPaused
     bool refusedWhileBlocked = true;  // isPlayBlocked
     bool firstFingerOnly = true;     // touch id 0
-    bool touchLock = true;           // touchStart(): none within 0.1 s of the last
+    bool touchLock = true;           // none within 0.1 s of the last
   };
   void installTouchListener(const TouchRules& rules);
   void installTouchListener() { installTouchListener(TouchRules()); }
@@ -200,11 +199,37 @@ class GameScene : public engine::Layer, public ToastBoxDelegate {
   // corner).
   enum class FaceFrames { WholePicture, Corner256, OffsetsOnly };
   void loadFaces(std::initializer_list<int> faces, float factor, FaceFrames frames);
-
-  const ItemScales& itemScales() const;
   // The face picture on a placement, as a child of `parent`; nothing for a missing or
   // empty picture.
   engine::Sprite* placeFace(const FacePlacement& placement, const std::string& file, engine::Node* parent);
+
+  // --- What a job reads and sets
+  int soundId = -1;
+  engine::MenuItem* resumeItem = nullptr;  // the open pause panel's cancel button
+  engine::Sprite* faceSprite = nullptr;
+  engine::Size visibleSize;
+  std::string gamePath;
+  bool gameStarted = false;
+  bool isPaused = false;
+  bool isPlayBlocked = false;
+  int itemScaleIndex = 1;
+  int itemSlotCount = 0;
+  float faceOffsets[kFaceOffsetCount] = {};  // per face picture
+  // What the utilities above hand back: the gauge to attach, the state timer's end, the
+  // service check's "yes".
+  engine::RefPtr<engine::Layer> gaugeLayer;
+  bool stateDone = false;
+  bool networkOk = false;
+
+ private:
+  // The frame's tests reach its own state through this one class.
+  friend class GameSceneAccess;
+
+  // --- Touch lock: false while a touch began less than 0.1 s ago.
+  bool touchStart();
+  void setTouchStart();
+
+  const ItemScales& itemScales() const;
   // Stops every action and schedule of this frame and all below it, and lets go of what
   // the pause panel paused: nothing of the old job runs once it is left.
   void stopEverything();
@@ -213,52 +238,8 @@ class GameScene : public engine::Layer, public ToastBoxDelegate {
   // The ending's row: the place of item i, and item i added as a button showing its card.
   engine::Vec2 endingRowPlace(int i) const;
   void addEndingRowItem(int i, engine::SpriteFrame* frame);
-
-  engine::Sprite* rewardSprite = nullptr;  // in the reward layer
-  engine::RefPtr<engine::Dictionary> stringsDict;
-  FacePlacement openingFace;
-  FacePlacement openingSubFace;
-  FacePlacement endingFace;
-  bool networkOk = false;
-  engine::MenuItem* startItem = nullptr;  // the start button, once it takes the tap
-  int soundId = -1;
-  float stateTime = 0;
-  engine::MenuItem* resumeItem = nullptr;  // the open pause panel's cancel button
-  engine::Sprite* faceSprite = nullptr;
-  engine::Menu* pauseMenu = nullptr;
-  engine::Layer* itemSlotLayer = nullptr;
-  engine::Size visibleSize;
-  std::string openingText;
-  std::string endingText;
-  std::string gamePath;
-  bool touchLocked = false;
-  bool gameStarted = false;
-  bool isPaused = false;
-  bool isPlayBlocked = false;
-  bool isEnding = false;
-  bool exitAsked = false;
-  int earnedCount = 0;
-  int itemScaleIndex = 1;
-  int earnedItemIds[kMaxItemSlots] = {};
-  int itemSlotCount = 0;
-  float faceOffsets[kFaceOffsetCount] = {};  // per face picture
-  engine::LayerColor* endingLayer = nullptr;
-  bool stateDone = false;
-  engine::Vec2 touchOffset;
-  engine::RefPtr<engine::Layer> gaugeLayer;
-  engine::Sprite* gaugeBack = nullptr;
-  engine::ProgressTimer* gaugeBar = nullptr;
-  engine::Sprite* gaugeDone = nullptr;
-  engine::Sprite* gaugeDone2 = nullptr;
-  bool backKeyArmed = false;
-
- protected:
-  // Driven by the frame's tests as well.
   void startNarration();
-  // The answer of the one-character service check.
-  void onHttpRequestCompleted(engine::HttpClient* client, engine::HttpResponse* response);
 
- private:
   // --- The frame's own callbacks
   void menuEnableCallback(engine::Node* node);
   void menuStartCallback(engine::Ref* sender);
@@ -278,6 +259,30 @@ class GameScene : public engine::Layer, public ToastBoxDelegate {
   void menuSoundCallback(engine::Ref* sender);
   // Every finger down now lets go of the play and of the job's buttons (onTouchAbandoned).
   void abandonTouches();
+
+  engine::Sprite* rewardSprite = nullptr;  // in the reward layer
+  engine::RefPtr<engine::Dictionary> stringsDict;
+  FacePlacement openingFace;
+  FacePlacement openingSubFace;
+  FacePlacement endingFace;
+  engine::MenuItem* startItem = nullptr;  // the start button, once it takes the tap
+  float stateTime = 0;
+  engine::Menu* pauseMenu = nullptr;
+  engine::Layer* itemSlotLayer = nullptr;
+  std::string openingText;
+  std::string endingText;
+  bool touchLocked = false;
+  bool isEnding = false;
+  bool exitAsked = false;
+  int earnedCount = 0;
+  int earnedItemIds[kMaxItemSlots] = {};
+  engine::LayerColor* endingLayer = nullptr;
+  engine::Vec2 touchOffset;
+  engine::Sprite* gaugeBack = nullptr;
+  engine::ProgressTimer* gaugeBar = nullptr;
+  engine::Sprite* gaugeDone = nullptr;
+  engine::Sprite* gaugeDone2 = nullptr;
+  bool backKeyArmed = false;
 
   // Awards whose popup runs and has no slot yet.
   int awardsInFlight = 0;

@@ -18,7 +18,7 @@ using engine::Vec2;
 class EndingTest : public FrameTest {
  protected:
   static engine::Node* endingPart(TestJob* j, int tag) {
-    return j->endingLayer ? j->endingLayer->getChildByTag(tag) : nullptr;
+    return frameOf(j).endingLayer() ? frameOf(j).endingLayer()->getChildByTag(tag) : nullptr;
   }
   // Taps the picture above the item row.
   void tapEnding() { tap(kCentreX, 400); }
@@ -74,16 +74,16 @@ TEST_F(EndingTest, TheItemRowShowsEverySlotAndAButtonPerEarnedItem) {
       EXPECT_TRUE(look->isFrameDisplayed(TestJob::card(i)));
     }
     // The earned items moved out of the slot row.
-    EXPECT_EQ(j->itemSlotLayer->getChildByTag(10), nullptr);
+    EXPECT_EQ(frameOf(j).itemSlotLayer()->getChildByTag(10), nullptr);
     EXPECT_FLOAT_EQ(endingPart(j, GameScene::kEndingTextTag)->getPositionY(), c.textY);
   }
 }
 
 TEST_F(EndingTest, TheEndingPlaysItsSoundsAndNarration) {
   TestJob* j = playToEnding();
-  ASSERT_TRUE(j->isEnding);
-  EXPECT_TRUE(j->isPlayBlocked);
-  EXPECT_FALSE(j->pauseMenu->isEnabled());
+  ASSERT_TRUE(frameOf(j).isEnding());
+  EXPECT_TRUE(frameOf(j).isPlayBlocked());
+  EXPECT_FALSE(frameOf(j).pauseMenu()->isEnabled());
   EXPECT_TRUE(played("sound/game_base_4.mp3"));
   EXPECT_TRUE(played("sound/end.mp3"));
   EXPECT_FALSE(played("game2_1_en/narr_ed.mp3"));
@@ -98,7 +98,7 @@ TEST_F(EndingTest, TheEndingPictureWearsTheEndingFace) {
   // The police texts: edVal (512, 220, 170, 0, 2); face0_2.png ends in the byte 8.
   TestJob* j = playToEnding();
   engine::Sprite* picture = nullptr;
-  for (engine::Node* child : j->endingLayer->getChildren())
+  for (engine::Node* child : frameOf(j).endingLayer()->getChildren())
     if (auto* sprite = dynamic_cast<engine::Sprite*>(child)) picture = sprite;
   ASSERT_NE(picture, nullptr);
   ASSERT_EQ(picture->getChildrenCount(), 1u);
@@ -115,10 +115,10 @@ TEST_F(EndingTest, TheEndingPictureWearsTheEndingFace) {
 TEST_F(EndingTest, TheEndingIsBuiltOnce) {
   TestJob* j = playToEnding();
   advance(0.5f);  // the play's own fade from black is over
-  engine::LayerColor* first = j->endingLayer;
+  engine::LayerColor* first = frameOf(j).endingLayer();
   clearSounds();
   j->endGame();
-  EXPECT_EQ(j->endingLayer, first);
+  EXPECT_EQ(frameOf(j).endingLayer(), first);
   EXPECT_EQ(coversShown(j), 1);
   EXPECT_TRUE(sounds().empty());
 }
@@ -165,11 +165,11 @@ TEST_F(EndingTest, TheRestartIsDeadForThreeSecondsAndHomeWorksAtOnce) {
   clearSounds();
   advance(0.2f);
   tap(kEndingHomeX, kEndingHomeY);
-  EXPECT_TRUE(j->exitAsked);
+  EXPECT_TRUE(frameOf(j).exitAsked());
   ASSERT_NE(toast(), nullptr);
   advance(0.5f);
   tapToastButton(0);  // "no"
-  EXPECT_FALSE(j->exitAsked);
+  EXPECT_FALSE(frameOf(j).exitAsked());
   EXPECT_EQ(toast(), nullptr);
 
   advance(2.0f);  // 2.7 s
@@ -202,10 +202,10 @@ TEST_F(EndingTest, TheNextJobFollowsMenuOrderAndWrapsAfterTheTrainDriver) {
     TestJob* now = job();
     ASSERT_NE(now, nullptr);
     EXPECT_NE(now, old);
-    EXPECT_TRUE(now->isPlayBlocked);  // on its opening
+    EXPECT_TRUE(frameOf(now).isPlayBlocked());  // on its opening
     char path[32];
     std::snprintf(path, sizeof path, "game2_%d_en/", next);
-    EXPECT_EQ(now->gamePath, path);
+    EXPECT_EQ(frameOf(now).gamePath(), path);
   }
 }
 
@@ -219,10 +219,10 @@ TEST_F(EndingTest, WithContinuousPlayOffTheSameJobOpensAgain) {
   advance(1.6f);
   EXPECT_TRUE(madeJobs().empty());
   EXPECT_EQ(job(), j);
-  EXPECT_EQ(j->endingLayer, nullptr);
-  EXPECT_FALSE(j->isEnding);
-  EXPECT_TRUE(j->isPlayBlocked);
-  EXPECT_EQ(j->earnedCount, 0);
+  EXPECT_EQ(frameOf(j).endingLayer(), nullptr);
+  EXPECT_FALSE(frameOf(j).isEnding());
+  EXPECT_TRUE(frameOf(j).isPlayBlocked());
+  EXPECT_EQ(frameOf(j).earnedCount(), 0);
   EXPECT_TRUE(played("sound/game_intro.mp3"));
   EXPECT_EQ(coversShown(j), 1);  // the opening's
   int rewardLayers = 0;
@@ -231,7 +231,7 @@ TEST_F(EndingTest, WithContinuousPlayOffTheSameJobOpensAgain) {
 
   startPlay();
   EXPECT_EQ(j->begins, 2);
-  EXPECT_TRUE(j->isEnding);
+  EXPECT_TRUE(frameOf(j).isEnding());
 }
 
 TEST_F(EndingTest, AnAwardStillFlyingWhenTheEndingComesJoinsItsRowAndAReplayStartsWithAnEmptyRow) {
@@ -247,13 +247,13 @@ TEST_F(EndingTest, AnAwardStillFlyingWhenTheEndingComesJoinsItsRowAndAReplayStar
   ASSERT_NE(item, nullptr) << "the card is in the ending's row";
   auto* look = dynamic_cast<engine::Sprite*>(item->getNormalImage());
   EXPECT_TRUE(look && look->isFrameDisplayed(TestJob::card(3)));
-  EXPECT_EQ(j->earnedCount, 1);
+  EXPECT_EQ(frameOf(j).earnedCount(), 1);
 
   advance(2.1f);
   tapEnding();
   advance(1.6f);  // the same job opens again
-  ASSERT_FALSE(j->isEnding);
-  EXPECT_EQ(j->earnedCount, 0);
+  ASSERT_FALSE(frameOf(j).isEnding());
+  EXPECT_EQ(frameOf(j).earnedCount(), 0);
   for (int k = 0; k < 5; ++k) EXPECT_EQ(slotRowItem(k), nullptr) << "slot " << k;
 }
 
@@ -266,7 +266,7 @@ TEST_F(EndingTest, TheExitQuestionsYesLeavesForTheMenuOnce) {
   advance(0.5f);
   tapEnding();  // the box keeps the picture from the tap
   tapToastButton(1);  // "yes"
-  EXPECT_TRUE(j->isPaused);
+  EXPECT_TRUE(frameOf(j).isPaused());
   tick();
   engine::Scene* leaving = runningScene();
   j->clickedButtonAtIndex(nullptr, 1);  // a second "yes"
@@ -330,17 +330,17 @@ TEST_F(EndingTest, TheServiceChecksAnswer) {
     engine::HttpResponse response(request);
     response.setSucceed(c.succeeded);
     response.getResponseData().assign(c.body.begin(), c.body.end());
-    j->onHttpRequestCompleted(nullptr, c.respond ? &response : nullptr);
-    EXPECT_EQ(j->networkOk, c.networkOk);
+    frameOf(j).onHttpRequestCompleted(nullptr, c.respond ? &response : nullptr);
+    EXPECT_EQ(frameOf(j).networkOk(), c.networkOk);
     ToastBox* box = toast();
     EXPECT_EQ(box != nullptr, c.failureBox);
     if (box) {
       EXPECT_EQ(box->getTag(), GameScene::kNetworkBoxTag);
       advance(0.5f);
       tapToastButton(0);  // "OK" leaves too
-      EXPECT_TRUE(j->isPaused);
+      EXPECT_TRUE(frameOf(j).isPaused());
     } else {
-      EXPECT_EQ(j->isPaused, c.leaves);
+      EXPECT_EQ(frameOf(j).isPaused(), c.leaves);
     }
     advance(3.2f);
     EXPECT_EQ(onMainMenu(), c.leaves || c.failureBox);

@@ -18,6 +18,7 @@
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
+#include "frame/GameSceneAccess.h"
 #include "frame/TestJob.h"
 #include "support/JobTest.h"
 

@@ -163,20 +163,20 @@ TEST_F(OpeningTest, AMissingTextsFileGivesNoTextsAndNoFaces) {
 TEST_F(OpeningTest, TheOpeningShowsTheJobsText) {
   TestJob* j = openJob();
   ASSERT_NE(j, nullptr);
-  EXPECT_EQ(j->gamePath, "game2_1_en/");
+  EXPECT_EQ(frameOf(j).gamePath(), "game2_1_en/");
   engine::Label* label = openingLabel();
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->getString(), "Let's be a police officer!");
   EXPECT_FLOAT_EQ(label->getPositionX(), 512);
   EXPECT_FLOAT_EQ(label->getPositionY(), 80);
-  EXPECT_EQ(j->endingText, "Well done, police officer!");
+  EXPECT_EQ(frameOf(j).endingText(), "Well done, police officer!");
 }
 
 TEST_F(OpeningTest, ABrokenTextsFileStillOpensAndStarts) {
   writeFile("game2_1_en/strings.json", "{\"opText\": \"cut off");
   TestJob* j = openJob();
   ASSERT_NE(j, nullptr);
-  EXPECT_EQ(j->openingText, "");
+  EXPECT_EQ(frameOf(j).openingText(), "");
   EXPECT_TRUE(faces().empty());
   startPlay();
   EXPECT_EQ(j->begins, 1);
@@ -250,21 +250,21 @@ TEST_F(OpeningTest, SoundServicesFollowTheSoundSwitch) {
     ASSERT_NE(j, nullptr);
     clearSounds();
 
-    j->playEffect("sound/ui_base_1.mp3", false);
+    frameOf(j).playEffect("sound/ui_base_1.mp3", false);
     EXPECT_EQ(played("sound/ui_base_1.mp3"), on);
 
-    j->soundId = 77;
-    j->playNarration(j->gamePath + "narr_op.mp3");
+    frameOf(j).soundId() = 77;
+    frameOf(j).playNarration(frameOf(j).gamePath() + "narr_op.mp3");
     EXPECT_EQ(played("game2_1_en/narr_op.mp3"), on);
     if (on) {
-      EXPECT_NE(j->soundId, 77);
-      EXPECT_GE(j->soundId, 0);
+      EXPECT_NE(frameOf(j).soundId(), 77);
+      EXPECT_GE(frameOf(j).soundId(), 0);
     } else {
-      EXPECT_EQ(j->soundId, 77);
+      EXPECT_EQ(frameOf(j).soundId(), 77);
     }
 
-    int id = j->playEffectGetId(j->gamePath + "card_1.mp3", true);
-    EXPECT_EQ(id, j->soundId);
+    int id = frameOf(j).playEffectGetId(frameOf(j).gamePath() + "card_1.mp3", true);
+    EXPECT_EQ(id, frameOf(j).soundId());
     if (on) {
       EXPECT_GE(id, 0);
       // The narration it replaced is stopped.
@@ -273,7 +273,7 @@ TEST_F(OpeningTest, SoundServicesFollowTheSoundSwitch) {
       EXPECT_EQ(id, -1);
     }
 
-    j->stopEffect();
+    frameOf(j).stopEffect();
     EXPECT_TRUE(device()->voices().empty());
     EXPECT_FLOAT_EQ(musicVolume(), on ? 0.7f : 0.0f);
     EXPECT_FLOAT_EQ(engine::SimpleAudioEngine::getInstance().getEffectsVolume(), on ? 0.8f : 0.0f);
@@ -285,7 +285,7 @@ TEST_F(OpeningTest, SoundServicesFollowTheSoundSwitch) {
 TEST_F(OpeningTest, AnEarlyTapDoesNothingAndATapAfterOneSecondStartsThePlay) {
   TestJob* j = openJob();
   EXPECT_TRUE(played("sound/game_intro.mp3"));
-  EXPECT_FALSE(j->pauseMenu->isEnabled());
+  EXPECT_FALSE(frameOf(j).pauseMenu()->isEnabled());
 
   advance(0.5f);
   tap(kCentreX, kCentreY);
@@ -299,12 +299,12 @@ TEST_F(OpeningTest, AnEarlyTapDoesNothingAndATapAfterOneSecondStartsThePlay) {
 
   advance(0.85f);  // 2.05 s: the fade still runs, so the narration plays over it
   EXPECT_TRUE(played("game2_1_en/narr_op.mp3"));
-  EXPECT_TRUE(j->isPlayBlocked);
+  EXPECT_TRUE(frameOf(j).isPlayBlocked());
   EXPECT_EQ(j->begins, 0);
 
   advance(0.25f);  // 2.3 s: the fade ended at 2.2 s
-  EXPECT_FALSE(j->isPlayBlocked);
-  EXPECT_TRUE(j->pauseMenu->isEnabled());
+  EXPECT_FALSE(frameOf(j).isPlayBlocked());
+  EXPECT_TRUE(frameOf(j).pauseMenu()->isEnabled());
   EXPECT_TRUE(played("sound/play0.mp3"));
   EXPECT_FLOAT_EQ(musicVolume(), 0.7f);
   EXPECT_EQ(j->begins, 1);
@@ -315,7 +315,7 @@ TEST_F(OpeningTest, NoOpeningNarrationOnceThePlayHasStarted) {
   TestJob* j = openJob();
   startPlay();
   clearSounds();
-  j->startNarration();  // what the 2 s call does when the play is already under way
+  frameOf(j).startNarration();  // what the 2 s call does when the play is already under way
   EXPECT_FALSE(played("game2_1_en/narr_op.mp3"));
 }
 
@@ -323,10 +323,10 @@ TEST_F(OpeningTest, TheBackKeyIsHonouredOnlyFromTwoSeconds) {
   TestJob* j = openJob();
   advance(1.5f);
   pressBack();
-  EXPECT_FALSE(j->isPaused);
+  EXPECT_FALSE(frameOf(j).isPaused());
   advance(1.0f);
   pressBack();
-  EXPECT_TRUE(j->isPaused);
+  EXPECT_TRUE(frameOf(j).isPaused());
 }
 
 TEST_F(OpeningTest, TheFirefighterStartsItsOwnMusic) {
@@ -356,21 +356,21 @@ TEST_F(OpeningTest, ThePlayStartsOnceOverManyTicks) {
   startPlay();
   advance(5.0f);
   EXPECT_EQ(j->begins, 1);
-  EXPECT_TRUE(j->gameStarted);
+  EXPECT_TRUE(frameOf(j).gameStarted());
 }
 
 TEST_F(OpeningTest, ThePanelOpenOverTheOpeningHoldsTheStart) {
   TestJob* j = openJob();
   advance(2.5f);
   pressBack();
-  ASSERT_TRUE(j->isPaused);
+  ASSERT_TRUE(frameOf(j).isPaused());
   tap(100, 100);  // on the opening picture, under the dim layer
   advance(3.0f);
   EXPECT_FALSE(played("sound/game_base_5.mp3"));
   EXPECT_EQ(j->begins, 0);
 
   pressBack();
-  ASSERT_FALSE(j->isPaused);
+  ASSERT_FALSE(frameOf(j).isPaused());
   tap(100, 100);
   advance(1.2f);
   EXPECT_EQ(j->begins, 1);

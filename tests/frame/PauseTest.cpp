@@ -51,14 +51,14 @@ TEST_F(PauseTest, ThePanelFreezesSchedulesActionsAndSoundsAndCancelRestoresThem)
   engine::Sprite* mover = engine::Sprite::create();
   j->addChild(mover);
   mover->runAction(engine::MoveBy::create(10.0f, Vec2(100, 0)));
-  j->playEffectGetId(j->gamePath + "card_1.mp3", true);
+  frameOf(j).playEffectGetId(frameOf(j).gamePath() + "card_1.mp3", true);
   advance(0.5f);
   clearSounds();
 
   openPanel();
-  EXPECT_TRUE(j->isPaused);
+  EXPECT_TRUE(frameOf(j).isPaused());
   EXPECT_TRUE(panelShown());
-  EXPECT_FALSE(j->pauseMenu->isEnabled());
+  EXPECT_FALSE(frameOf(j).pauseMenu()->isEnabled());
   EXPECT_TRUE(played("sound/ui_base_1.mp3"));
   EXPECT_EQ(host.countOf("pauseMusicJni"), 1);
   EXPECT_TRUE(contains(device()->paused(engine::AudioChannel::Effect), "card_1.mp3"));
@@ -71,13 +71,13 @@ TEST_F(PauseTest, ThePanelFreezesSchedulesActionsAndSoundsAndCancelRestoresThem)
   EXPECT_FLOAT_EQ(mover->getPositionX(), xPaused);
   pressBack();
   pressBack();  // the back key too only closes and opens the panel
-  EXPECT_TRUE(j->isPaused);
+  EXPECT_TRUE(frameOf(j).isPaused());
 
   tapCancel();
-  EXPECT_FALSE(j->isPaused);
+  EXPECT_FALSE(frameOf(j).isPaused());
   EXPECT_FALSE(panelShown());
-  EXPECT_EQ(j->resumeItem, nullptr);
-  EXPECT_TRUE(j->pauseMenu->isEnabled());
+  EXPECT_EQ(frameOf(j).resumeItem(), nullptr);
+  EXPECT_TRUE(frameOf(j).pauseMenu()->isEnabled());
   EXPECT_TRUE(played("sound/ui_base_2.mp3"));
   EXPECT_GE(host.countOf("resumeMusicJni"), 1);
   EXPECT_TRUE(contains(device()->playing(engine::AudioChannel::Effect), "card_1.mp3"));
@@ -152,7 +152,7 @@ TEST_F(PauseTest, ClosingAPanelThatIsNotOpenDoesNothing) {
   startPlay();
   openPanel();
   tapCancel();
-  EXPECT_EQ(j->resumeItem, nullptr);
+  EXPECT_EQ(frameOf(j).resumeItem(), nullptr);
   clearSounds();
   const int resumes = host.countOf("resumeMusicJni");
   j->menuResumeCallback(nullptr);  // as a job's own resume might, once more
@@ -161,7 +161,7 @@ TEST_F(PauseTest, ClosingAPanelThatIsNotOpenDoesNothing) {
 
   j->clickedButtonAtIndex(nullptr, 1);  // a confirmed leave holds isPaused with no panel
   j->menuResumeCallback(nullptr);
-  EXPECT_TRUE(j->isPaused);
+  EXPECT_TRUE(frameOf(j).isPaused());
 }
 
 // What the back key does, by what is on screen.
@@ -197,10 +197,10 @@ TEST_F(PauseTest, TheBackKeyDecisionTable) {
     director()->handleKey(c.key, false);
     TestJob* j = job();
     ASSERT_NE(j, nullptr);
-    EXPECT_EQ(j->isPaused, c.paused);
+    EXPECT_EQ(frameOf(j).isPaused(), c.paused);
     EXPECT_EQ(panelShown(), c.panel);
     EXPECT_EQ(toast() != nullptr, c.question);
-    EXPECT_EQ(j->exitAsked, c.exitAsked);
+    EXPECT_EQ(frameOf(j).exitAsked(), c.exitAsked);
   }
 }
 

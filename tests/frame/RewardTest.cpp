@@ -37,12 +37,12 @@ TEST_F(RewardTest, AnAwardPopsUpThenFliesIntoTheNextSlot) {
 
   advance(0.9f);
   EXPECT_EQ(slotRowItem(0), nullptr);
-  EXPECT_EQ(j->earnedCount, 0);
+  EXPECT_EQ(frameOf(j).earnedCount(), 0);
 
   advance(0.2f);  // 1.1 s: the popup is gone and the item is on its way
   ASSERT_NE(slotRowItem(0), nullptr);
-  EXPECT_EQ(j->earnedCount, 1);
-  EXPECT_EQ(j->earnedItemIds[0], 3);
+  EXPECT_EQ(frameOf(j).earnedCount(), 1);
+  EXPECT_EQ(frameOf(j).earnedItemIds()[0], 3);
   EXPECT_EQ(lightsShown(), 0);
   EXPECT_TRUE(slotRowItem(0)->isFrameDisplayed(TestJob::card(3)));
   EXPECT_FLOAT_EQ(musicVolume(), 0.35f);
@@ -65,9 +65,9 @@ TEST_F(RewardTest, ItemZeroPlaysCardZeroAndNextAwardsTakeTheNextSlots) {
   j->award(6);  // two popups at once: each gets its own slot
   EXPECT_EQ(lightsShown(), 2);
   advance(2.1f);
-  EXPECT_EQ(j->earnedCount, 3);
-  EXPECT_EQ(j->earnedItemIds[1], 5);
-  EXPECT_EQ(j->earnedItemIds[2], 6);
+  EXPECT_EQ(frameOf(j).earnedCount(), 3);
+  EXPECT_EQ(frameOf(j).earnedItemIds()[1], 5);
+  EXPECT_EQ(frameOf(j).earnedItemIds()[2], 6);
   ASSERT_NE(slotRowItem(2), nullptr);
   EXPECT_FLOAT_EQ(slotRowItem(2)->getPositionX(), 190);
 }
@@ -81,7 +81,7 @@ TEST_F(RewardTest, WithTheSoundOffAnAwardIsSilentAndLeavesTheMusicAlone) {
   advance(2.1f);
   EXPECT_TRUE(sounds().empty());
   EXPECT_FLOAT_EQ(musicVolume(), 0.0f);
-  EXPECT_EQ(j->earnedCount, 1);
+  EXPECT_EQ(frameOf(j).earnedCount(), 1);
 }
 
 TEST_F(RewardTest, AnAwardPastTheLastSlotIsIgnored) {
@@ -97,7 +97,7 @@ TEST_F(RewardTest, AnAwardPastTheLastSlotIsIgnored) {
   j->award(3);
   EXPECT_TRUE(sounds().empty());
   advance(2.1f);
-  EXPECT_EQ(j->earnedCount, 2);
+  EXPECT_EQ(frameOf(j).earnedCount(), 2);
   EXPECT_EQ(slotRowItem(2), nullptr);
   EXPECT_TRUE(logged("no free slot for item 3"));
 }
@@ -107,8 +107,8 @@ TEST_F(RewardTest, AJobWithNoSlotsAwardsNothing) {
   startPlay();
   j->award(0);
   advance(2.1f);
-  EXPECT_EQ(j->earnedCount, 0);
-  EXPECT_EQ(j->itemSlotLayer->getChildrenCount(), 0u);
+  EXPECT_EQ(frameOf(j).earnedCount(), 0);
+  EXPECT_EQ(frameOf(j).itemSlotLayer()->getChildrenCount(), 0u);
 }
 
 TEST_F(RewardTest, TappingAnEarnedItemOnTheEndingShowsItAgain) {
@@ -127,17 +127,17 @@ TEST_F(RewardTest, TappingAnEarnedItemOnTheEndingShowsItAgain) {
   tap(second);
   EXPECT_TRUE(played("sound/ui_base_4.mp3"));
   EXPECT_FLOAT_EQ(musicVolume(), 0.35f);
-  EXPECT_TRUE(isShown(j->rewardSprite));
-  EXPECT_TRUE(j->rewardSprite->isFrameDisplayed(TestJob::card(4)));
+  EXPECT_TRUE(isShown(frameOf(j).rewardSprite()));
+  EXPECT_TRUE(frameOf(j).rewardSprite()->isFrameDisplayed(TestJob::card(4)));
   for (int slot : {0, 1}) {
     EXPECT_EQ(endingItem(slot)->getNumberOfRunningActions(), 0u);
     EXPECT_FLOAT_EQ(endingItem(slot)->getScale(), 0.21f);
   }
 
   advance(1.0f);
-  EXPECT_FLOAT_EQ(j->rewardSprite->getScale(), 1.0f);
+  EXPECT_FLOAT_EQ(frameOf(j).rewardSprite()->getScale(), 1.0f);
   advance(1.1f);  // the popup, a second's look, and away
-  EXPECT_FALSE(isShown(j->rewardSprite));
+  EXPECT_FALSE(isShown(frameOf(j).rewardSprite()));
   EXPECT_FLOAT_EQ(musicVolume(), 0.7f);
   advance(3.0f);
   EXPECT_EQ(endingItem(0)->getNumberOfRunningActions(), 0u);  // the pulses stay off
@@ -147,11 +147,11 @@ TEST_F(RewardTest, AReShowPassesTheComplementOfTheSlot) {
   TestJob* j = openJob(5);
   startPlay();
   clearSounds();
-  j->showGetItemPopup(TestJob::card(7), ~2);
+  frameOf(j).showGetItemPopup(TestJob::card(7), ~2);
   EXPECT_FALSE(played("game2_1_en/card_-3.mp3"));
   EXPECT_TRUE(played("sound/ui_base_4.mp3"));
-  EXPECT_EQ(j->earnedCount, 0);
-  EXPECT_TRUE(j->rewardSprite->isFrameDisplayed(TestJob::card(7)));
+  EXPECT_EQ(frameOf(j).earnedCount(), 0);
+  EXPECT_TRUE(frameOf(j).rewardSprite()->isFrameDisplayed(TestJob::card(7)));
 }
 
 TEST_F(RewardTest, SlotRowServices) {
@@ -159,12 +159,12 @@ TEST_F(RewardTest, SlotRowServices) {
   startPlay();
   clearSounds();
 
-  j->showGetItem(TestJob::card(1), 8, 0.5f);  // a plain wait with row 1
+  frameOf(j).showGetItem(TestJob::card(1), 8, 0.5f);  // a plain wait with row 1
   advance(0.4f);
-  EXPECT_EQ(j->earnedCount, 0);
+  EXPECT_EQ(frameOf(j).earnedCount(), 0);
   advance(0.2f);
   ASSERT_NE(slotRowItem(0), nullptr);
-  EXPECT_EQ(j->earnedItemIds[0], 8);
+  EXPECT_EQ(frameOf(j).earnedItemIds()[0], 8);
   EXPECT_FLOAT_EQ(slotRowItem(0)->getPositionX(), 40);
   EXPECT_FLOAT_EQ(slotRowItem(0)->getScale(), 0.15f);
   EXPECT_LT(slotRowItem(0)->getOpacity(), 255);
@@ -173,23 +173,23 @@ TEST_F(RewardTest, SlotRowServices) {
   EXPECT_TRUE(sounds().empty());
   EXPECT_FLOAT_EQ(j->getScale(), 1.0f);
 
-  j->setItemOtherAnimation(TestJob::card(2), 9);
-  EXPECT_EQ(j->earnedCount, 2);
-  for (int i = 2; i < 5; ++i) j->setItemOtherAnimation(TestJob::card(i), i);
-  j->setItemOtherAnimation(TestJob::card(5), 5);  // no sixth slot
-  EXPECT_EQ(j->earnedCount, 5);
+  frameOf(j).setItemOtherAnimation(TestJob::card(2), 9);
+  EXPECT_EQ(frameOf(j).earnedCount(), 2);
+  for (int i = 2; i < 5; ++i) frameOf(j).setItemOtherAnimation(TestJob::card(i), i);
+  frameOf(j).setItemOtherAnimation(TestJob::card(5), 5);  // no sixth slot
+  EXPECT_EQ(frameOf(j).earnedCount(), 5);
 
-  j->setVisibleCardLayer(false, 3);
-  EXPECT_FALSE(j->itemSlotLayer->getChildByTag(2)->isVisible());
-  EXPECT_TRUE(j->itemSlotLayer->getChildByTag(3)->isVisible());
+  frameOf(j).setVisibleCardLayer(false, 3);
+  EXPECT_FALSE(frameOf(j).itemSlotLayer()->getChildByTag(2)->isVisible());
+  EXPECT_TRUE(frameOf(j).itemSlotLayer()->getChildByTag(3)->isVisible());
 
-  j->setInitCardLayer();
-  EXPECT_EQ(j->earnedCount, 0);
+  frameOf(j).setInitCardLayer();
+  EXPECT_EQ(frameOf(j).earnedCount(), 0);
   EXPECT_EQ(slotRowItem(0), nullptr);
   EXPECT_EQ(slotRowItem(4), nullptr);
-  EXPECT_EQ(j->itemSlotLayer->getChildrenCount(), 5u);
+  EXPECT_EQ(frameOf(j).itemSlotLayer()->getChildrenCount(), 5u);
 
-  j->setOriginSoundVolum();
+  frameOf(j).setOriginSoundVolum();
   EXPECT_FLOAT_EQ(musicVolume(), 0.8f);
 }
 

@@ -38,59 +38,6 @@ class TestJob : public GameScene {
   int begins = 0;   // plays started
   int touches = 0;  // touches the play took
 
-  // What the tests call of the frame.
-  using GameScene::clearAwayGageInterfaceLayer;
-  using GameScene::completeGageInterfaceLayer;
-  using GameScene::fadeAll;
-  using GameScene::initGageInterfaceLayer;
-  using GameScene::isSpriteTouched;
-  using GameScene::onHttpRequestCompleted;
-  using GameScene::playAniamtion;
-  using GameScene::playEffect;
-  using GameScene::playEffectGetId;
-  using GameScene::playNarration;
-  using GameScene::progressGageInterfaceLayer;
-  using GameScene::progressGameStateDone;
-  using GameScene::restoreFace;
-  using GameScene::setInitCardLayer;
-  using GameScene::setItemOtherAnimation;
-  using GameScene::setOriginSoundVolum;
-  using GameScene::setVisibleCardLayer;
-  using GameScene::showEffect;
-  using GameScene::showGageInterfaceLayer;
-  using GameScene::showGetItem;
-  using GameScene::showGetItemPopup;
-  using GameScene::startNarration;
-  using GameScene::stopEffect;
-
-  // What the tests read of the frame.
-  using GameScene::backKeyArmed;
-  using GameScene::earnedCount;
-  using GameScene::earnedItemIds;
-  using GameScene::endingLayer;
-  using GameScene::exitAsked;
-  using GameScene::faceOffsets;
-  using GameScene::faceSprite;
-  using GameScene::gamePath;
-  using GameScene::gameStarted;
-  using GameScene::gaugeBar;
-  using GameScene::gaugeDone;
-  using GameScene::gaugeLayer;
-  using GameScene::isEnding;
-  using GameScene::isPaused;
-  using GameScene::isPlayBlocked;
-  using GameScene::itemSlotLayer;
-  using GameScene::networkOk;
-  using GameScene::pauseMenu;
-  using GameScene::resumeItem;
-  using GameScene::rewardSprite;
-  using GameScene::soundId;
-  using GameScene::stateDone;
-  using GameScene::stateTime;
-  using GameScene::touchOffset;
-  using GameScene::openingText;
-  using GameScene::endingText;
-
  private:
   Setup setup;
 };

@@ -67,11 +67,11 @@ TEST_F(UtilitiesTest, ASpriteIsTouchedInsideItsScaledBoxShiftedByTheTouchOffset)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.touch.x) + ", " + std::to_string(c.touch.y));
-    j->touchOffset = Vec2(0, c.offsetY);
+    frameOf(j).touchOffset() = Vec2(0, c.offsetY);
     engine::RefPtr<engine::Touch> touch(engine::Touch::create(0, c.touch));
-    EXPECT_EQ(j->isSpriteTouched(sprite, touch.get()), c.touched);
+    EXPECT_EQ(frameOf(j).isSpriteTouched(sprite, touch.get()), c.touched);
   }
-  EXPECT_FALSE(j->isSpriteTouched(nullptr, nullptr));
+  EXPECT_FALSE(frameOf(j).isSpriteTouched(nullptr, nullptr));
 }
 
 TEST_F(UtilitiesTest, ABackdropWithoutItsPictureStillSpansTheWindow) {
@@ -88,46 +88,46 @@ TEST_F(UtilitiesTest, ABackdropWithoutItsPictureStillSpansTheWindow) {
 
 TEST_F(UtilitiesTest, TheStateTimerIsDoneAtSixSeconds) {
   TestJob* j = openJob();
-  j->progressGameStateDone(2.5f);
-  EXPECT_FLOAT_EQ(j->stateTime, 2.5f);
-  j->progressGameStateDone(2.5f);
-  EXPECT_FLOAT_EQ(j->stateTime, 5.0f);
-  EXPECT_FALSE(j->stateDone);
-  j->progressGameStateDone(2.5f);
-  EXPECT_FLOAT_EQ(j->stateTime, 0.0f);
-  EXPECT_TRUE(j->stateDone);
-  j->progressGameStateDone(2.5f);
-  EXPECT_FLOAT_EQ(j->stateTime, 0.0f);
+  frameOf(j).progressGameStateDone(2.5f);
+  EXPECT_FLOAT_EQ(frameOf(j).stateTime(), 2.5f);
+  frameOf(j).progressGameStateDone(2.5f);
+  EXPECT_FLOAT_EQ(frameOf(j).stateTime(), 5.0f);
+  EXPECT_FALSE(frameOf(j).stateDone());
+  frameOf(j).progressGameStateDone(2.5f);
+  EXPECT_FLOAT_EQ(frameOf(j).stateTime(), 0.0f);
+  EXPECT_TRUE(frameOf(j).stateDone());
+  frameOf(j).progressGameStateDone(2.5f);
+  EXPECT_FLOAT_EQ(frameOf(j).stateTime(), 0.0f);
 }
 
 TEST_F(UtilitiesTest, TheGaugeFillsShowsItsDoneMarkAndGoesAway) {
   TestJob* j = openJob();
-  j->initGageInterfaceLayer("edit_box.png", "item_slot.png", "home.png", "cancel.png", Vec2(500, 300));
+  frameOf(j).initGageInterfaceLayer("edit_box.png", "item_slot.png", "home.png", "cancel.png", Vec2(500, 300));
   // Built unattached: the frame keeps it alive until the job places it.
   advance(0.1f);
-  ASSERT_TRUE(j->gaugeLayer);
-  EXPECT_FALSE(j->gaugeLayer->isVisible());
-  j->addChild(j->gaugeLayer.get(), 20);
-  j->showGageInterfaceLayer();
-  EXPECT_TRUE(isShown(j->gaugeBar));
+  ASSERT_TRUE(frameOf(j).gaugeLayer());
+  EXPECT_FALSE(frameOf(j).gaugeLayer()->isVisible());
+  j->addChild(frameOf(j).gaugeLayer().get(), 20);
+  frameOf(j).showGageInterfaceLayer();
+  EXPECT_TRUE(isShown(frameOf(j).gaugeBar()));
 
-  j->progressGageInterfaceLayer(0.5f);
-  EXPECT_FLOAT_EQ(j->gaugeBar->getPercentage(), 50);
-  j->progressGageInterfaceLayer(0.999f);
-  EXPECT_FALSE(isShown(j->gaugeDone));
-  j->progressGageInterfaceLayer(1.0f);
-  EXPECT_TRUE(isShown(j->gaugeDone));
-  EXPECT_EQ(j->gaugeDone->getNumberOfRunningActions(), 2u);  // the "Shine" turn and pulse
+  frameOf(j).progressGageInterfaceLayer(0.5f);
+  EXPECT_FLOAT_EQ(frameOf(j).gaugeBar()->getPercentage(), 50);
+  frameOf(j).progressGageInterfaceLayer(0.999f);
+  EXPECT_FALSE(isShown(frameOf(j).gaugeDone()));
+  frameOf(j).progressGageInterfaceLayer(1.0f);
+  EXPECT_TRUE(isShown(frameOf(j).gaugeDone()));
+  EXPECT_EQ(frameOf(j).gaugeDone()->getNumberOfRunningActions(), 2u);  // the "Shine" turn and pulse
 
-  j->clearAwayGageInterfaceLayer();
+  frameOf(j).clearAwayGageInterfaceLayer();
   advance(5.1f);
-  EXPECT_NEAR(j->gaugeLayer->getPositionX(), 1024, 1e-2);
-  EXPECT_EQ(j->gaugeLayer->getOpacity(), 0);
+  EXPECT_NEAR(frameOf(j).gaugeLayer()->getPositionX(), 1024, 1e-2);
+  EXPECT_EQ(frameOf(j).gaugeLayer()->getOpacity(), 0);
 
   // A second gauge replaces the first.
-  engine::RefPtr<engine::Layer> first = j->gaugeLayer;
-  j->initGageInterfaceLayer("edit_box.png", "item_slot.png", "home.png", "cancel.png", Vec2(500, 300));
-  EXPECT_NE(j->gaugeLayer.get(), first.get());
+  engine::RefPtr<engine::Layer> first = frameOf(j).gaugeLayer();
+  frameOf(j).initGageInterfaceLayer("edit_box.png", "item_slot.png", "home.png", "cancel.png", Vec2(500, 300));
+  EXPECT_NE(frameOf(j).gaugeLayer().get(), first.get());
   EXPECT_EQ(first->getParent(), nullptr);
 }
 
@@ -138,13 +138,13 @@ TEST_F(UtilitiesTest, GaugeCallsBeforeAGaugeIsBuiltDoNothing) {
   const size_t children = j->getChildrenCount();
   const size_t actions = j->getNumberOfRunningActions();
   const size_t nodes = findAll<engine::Node>().size();
-  j->showGageInterfaceLayer();
-  j->progressGageInterfaceLayer(1.0f);
-  j->completeGageInterfaceLayer();
-  j->clearAwayGageInterfaceLayer();
-  EXPECT_FALSE(j->gaugeLayer);
-  EXPECT_EQ(j->gaugeBar, nullptr);
-  EXPECT_EQ(j->gaugeDone, nullptr);
+  frameOf(j).showGageInterfaceLayer();
+  frameOf(j).progressGageInterfaceLayer(1.0f);
+  frameOf(j).completeGageInterfaceLayer();
+  frameOf(j).clearAwayGageInterfaceLayer();
+  EXPECT_FALSE(frameOf(j).gaugeLayer());
+  EXPECT_EQ(frameOf(j).gaugeBar(), nullptr);
+  EXPECT_EQ(frameOf(j).gaugeDone(), nullptr);
   EXPECT_EQ(j->getChildrenCount(), children);
   EXPECT_EQ(j->getNumberOfRunningActions(), actions);
   EXPECT_EQ(findAll<engine::Node>().size(), nodes);
@@ -170,7 +170,7 @@ TEST_F(UtilitiesTest, LoopingEffectsByName) {
     j->addChild(sprite);
     sprite->setScale(3);
     sprite->setRotation(45);
-    j->playAniamtion(sprite, c.name);
+    frameOf(j).playAniamtion(sprite, c.name);
     EXPECT_EQ(sprite->getNumberOfRunningActions(), c.actions);
     EXPECT_FLOAT_EQ(sprite->getScaleX(), 1);  // reset first
     EXPECT_FLOAT_EQ(sprite->getRotation(), 0);
@@ -180,7 +180,7 @@ TEST_F(UtilitiesTest, LoopingEffectsByName) {
     EXPECT_NEAR(sprite->getScaleY(), c.scaleY, 0.02);
     EXPECT_NEAR(sprite->getRotation(), c.rotation, 1.0);
   }
-  j->playAniamtion(nullptr, "Jump");
+  frameOf(j).playAniamtion(nullptr, "Jump");
 }
 
 TEST_F(UtilitiesTest, FadeAllFadesEveryDescendantButNotTheNode) {
@@ -191,21 +191,21 @@ TEST_F(UtilitiesTest, FadeAllFadesEveryDescendantButNotTheNode) {
   root->addChild(child);
   child->addChild(grandchild);
   j->addChild(root);
-  j->fadeAll(root, true, 0.5f);
+  frameOf(j).fadeAll(root, true, 0.5f);
   advance(0.6f);
   EXPECT_EQ(root->getOpacity(), 255);
   EXPECT_EQ(child->getOpacity(), 0);
   EXPECT_EQ(grandchild->getOpacity(), 0);
-  j->fadeAll(root, false, 0.5f);
+  frameOf(j).fadeAll(root, false, 0.5f);
   advance(0.6f);
   EXPECT_EQ(grandchild->getOpacity(), 255);
-  j->fadeAll(nullptr, true, 0.5f);
+  frameOf(j).fadeAll(nullptr, true, 0.5f);
 }
 
 TEST_F(UtilitiesTest, TheStarBurstPlaysOnceAndGoes) {
   TestJob* j = openJob();
   const size_t before = j->getChildrenCount();
-  j->showEffect(Vec2(200, 200));
+  frameOf(j).showEffect(Vec2(200, 200));
   ASSERT_EQ(j->getChildrenCount(), before + 1);
   engine::Sprite* star = nullptr;
   for (engine::Node* child : j->getChildren())
@@ -224,7 +224,7 @@ TEST_F(UtilitiesTest, TheStarBurstPlaysOnceAndGoes) {
 
 TEST_F(UtilitiesTest, RestoreFaceShowsFaceZeroAtItsOffset) {
   TestJob* j = openJob();
-  j->restoreFace();  // no face: nothing to do
+  frameOf(j).restoreFace();  // no face: nothing to do
 
   auto* cache = engine::SpriteFrameCache::getInstance();
   cache->addSpriteFrame(engine::SpriteFrame::create("face0_0.png", engine::Rect(0, 0, 256, 256)), "face0");
@@ -232,9 +232,9 @@ TEST_F(UtilitiesTest, RestoreFaceShowsFaceZeroAtItsOffset) {
   engine::Sprite* face = engine::Sprite::createWithSpriteFrameName("face3");
   face->setPosition(10, 99);
   j->addChild(face);
-  j->faceSprite = face;
-  j->faceOffsets[0] = 12;
-  j->restoreFace();
+  frameOf(j).faceSprite() = face;
+  frameOf(j).faceOffsets()[0] = 12;
+  frameOf(j).restoreFace();
   EXPECT_TRUE(face->isFrameDisplayed(cache->getSpriteFrameByName("face0")));
   EXPECT_FLOAT_EQ(face->getPositionY(), 12);
   EXPECT_FLOAT_EQ(face->getPositionX(), 10);
