@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,32 @@
 #include "games/GameDentist.h"
 #include "support/JobTest.h"
 
+// What the two treated characters' plays differ in, for the tests that run over both.
+struct Patient {
+  const char* name;
+  bool vusko;
+  // The select-then-swipe step: vusko's plaque, fesu's cavities.
+  int strokeStep;
+  const char* strokeItem;  // numbered from 1
+  float strokeReach;       // a swipe that surely goes far enough
+  float strokeSettle;      // until a swiped item has faded out
+  int foamStep;
+  int foamSpots;
+  // Vusko's bubbles stop as the foam step completes; fesu's play on until the finger lifts.
+  bool bubblesEndWithStep;
+  const char* cleanMouth;  // shown once the foam step is done
+};
+
+inline constexpr Patient kVusko{"Vusko", true, 1, "vusko_b_%d.png", 30, 0.6f, 3, 40, true, "vusko_teeth_white.png"};
+inline constexpr Patient kFesu{"Fesu", false, 2, "fesu_a_2_black_%d.png", 50, 1.1f, 4, 46, false, "fesu_a_5.png"};
+inline void PrintTo(const Patient& patient, std::ostream* os) { *os << patient.name; }
+
 class DentistTest : public engine_test::JobTest {
- protected:
+ public:
+  // The window's height, for places given from the top.
   static constexpr float H = 614;
+
+ protected:
   static constexpr int kGerms = 7;
   // Where the water's spray falls, from the finger: the 160 x 160 square below and left.
   static constexpr float kSprayReach = 160;
@@ -187,12 +211,17 @@ class DentistTest : public engine_test::JobTest {
     const bool vusko = treatsVusko();
     for (int s = 0; s < step && !HasFatalFailure(); ++s) vusko ? playVuskoStep(s) : playFesuStep(s);
   }
+  // Opens the job with this character and plays its steps before `step`.
+  void startAndPlayUpTo(const Patient& patient, int step) {
+    ASSERT_NE(startWith(patient.vusko), nullptr);
+    playUpTo(step);
+  }
   void playVuskoStep(int step) {
     switch (step) {
       case 0: zapGerms(kGerms); break;
-      case 1: swipeAll(numbered("vusko_b_%d.png", 1, 5), 1, 30); break;
+      case 1: swipeAll(numbered(kVusko.strokeItem, 1, 5), 1, kVusko.strokeReach); break;
       case 2: tapEach(numbered("vusko_c_%d.png", 1, 5), 2); break;
-      case 3: rubFoam(39); touchUp(0, 0); break;
+      case 3: rubFoam(kVusko.foamSpots - 1); touchUp(0, 0); break;
       case 4: washAll(); break;
     }
     ASSERT_TRUE(waitForStep(step == 4 ? -1 : step + 1)) << "after step " << step;
@@ -201,9 +230,9 @@ class DentistTest : public engine_test::JobTest {
     switch (step) {
       case 0: zapGerms(kGerms); break;
       case 1: tapEach(spritesShowing("move_tool_2_point .png"), 1); break;
-      case 2: swipeAll(numbered("fesu_a_2_black_%d.png", 1, 4), 2, 50); break;
+      case 2: swipeAll(numbered(kFesu.strokeItem, 1, 4), 2, kFesu.strokeReach); break;
       case 3: tapEach(numbered("a_2_white_%d_1.png", 5, 8), 3); break;
-      case 4: rubFoam(45); touchUp(0, 0); break;
+      case 4: rubFoam(kFesu.foamSpots - 1); touchUp(0, 0); break;
       case 5: washAll(); break;
     }
     // The marks hand over at once.

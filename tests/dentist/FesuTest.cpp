@@ -1,5 +1,6 @@
 // Fesu's six tool steps as a child plays them: germs, marks, cleaning and filling the
-// cavities, foam and water.
+// cavities, foam and water. What both characters share (the swipe, its arrow, the foam) is in
+// BothCharactersTest.cpp.
 #include <string>
 #include <vector>
 
@@ -58,68 +59,6 @@ TEST_F(FesuTest, TheMarksPayNoCardAndTheCleaningFollowsAtOnce) {
   EXPECT_EQ(tool(), nullptr) << "the piston is put away";
 }
 
-// A cavity is chosen by one touch and cleaned by a later one that goes more than 40 points
-// down on the upper teeth or up on the lower.
-struct Swipe {
-  int cavity;  // 3 upper, 1 lower
-  float dy;
-  bool cleans;
-};
-
-class FesuSwipeTest : public DentistTest, public ::testing::WithParamInterface<Swipe> {};
-
-TEST_P(FesuSwipeTest, CleansOnlyPast40PointsTheRowsWay) {
-  const Swipe swipe = GetParam();
-  ASSERT_NE(startWith(false), nullptr);
-  playUpTo(2);
-  ASSERT_FALSE(HasFatalFailure());
-  engine::Sprite* cavity = spriteShowing(named("fesu_a_2_black_%d.png", swipe.cavity));
-  ASSERT_NE(cavity, nullptr);
-  const Vec2 at = centerOf(cavity);
-  clearSounds();
-  tapAndRest(at);
-  drag(at, at + Vec2(0, swipe.dy), 10);
-  advance(1.1f);
-  EXPECT_EQ(timesPlayed("snd_teeth2.mp3"), swipe.cleans ? 1 : 0);
-  EXPECT_EQ(cavity->getOpacity() == 0, swipe.cleans);
-}
-
-INSTANTIATE_TEST_SUITE_P(Swipes, FesuSwipeTest,
-                         ::testing::Values(Swipe{3, -40, false}, Swipe{3, -41, true}, Swipe{3, 50, false},
-                                           Swipe{1, 40, false}, Swipe{1, 41, true}, Swipe{1, -50, false}));
-
-TEST_F(FesuTest, ACleanedCavityIsNotChosenAgainAndTheArrowStandsRightOnBothRows) {
-  ASSERT_NE(startWith(false), nullptr);
-  playUpTo(2);
-  ASSERT_FALSE(HasFatalFailure());
-  // Cavity 1 on the lower teeth (cleaning point (704, H - 383)), 3 on the upper
-  // ((587, H - 303)).
-  struct Case {
-    int cavity;
-    Vec2 arrowAt;
-  };
-  for (const Case& c : {Case{1, Vec2(804, H - 383)}, Case{3, Vec2(687, H - 303)}}) {
-    engine::Sprite* cavity = spriteShowing(named("fesu_a_2_black_%d.png", c.cavity));
-    const Vec2 at = centerOf(cavity);
-    tapAndRest(at);
-    std::vector<engine::Sprite*> arrows;
-    for (auto* sprite : findAll<engine::Sprite>())
-      if (sprite->getLocalZOrder() == 11 && isShown(sprite)) arrows.push_back(sprite);
-    ASSERT_EQ(arrows.size(), 1u) << "cavity " << c.cavity;
-    advance(0.1f);
-    EXPECT_EQ(arrows[0]->getOpacity(), 255);
-    EXPECT_NEAR(arrows[0]->getPositionX(), c.arrowAt.x, 0.01) << "cavity " << c.cavity;
-    const float way = GameDentist::onUpperRow(at.y, H) ? -50.0f : 50.0f;
-    drag(at, at + Vec2(0, way), 10);
-    ASSERT_TRUE(waitFor([&] { return iconShown(2); }, 2));
-    advance(0.15f);
-
-    clearSounds();
-    tapAndRest(at);
-    EXPECT_FALSE(played("snd_teeth1.mp3")) << "cleaned cavity " << c.cavity << " is not chosen again";
-  }
-}
-
 TEST_F(FesuTest, EachCavityComesBackWhiteAndIsFilledOnce) {
   ASSERT_NE(startWith(false), nullptr);
   playUpTo(2);
@@ -152,32 +91,6 @@ TEST_F(FesuTest, EachCavityComesBackWhiteAndIsFilledOnce) {
     advance(0.15f);
   }
   EXPECT_TRUE(cardPopupShows("07.png"));
-}
-
-TEST_F(FesuTest, FoamCompletesAt45Of46AndTheBubblesPlayOnUntilTheFingerLifts) {
-  ASSERT_NE(startWith(false), nullptr);
-  playUpTo(4);
-  ASSERT_FALSE(HasFatalFailure());
-  ASSERT_EQ(foams().size(), 46u);
-
-  rubFoam(44);
-  EXPECT_FALSE(cardPopupShows("04.png"));
-  std::vector<engine::Sprite*> all = foams();
-  touchMove(all[44]->getPositionX() + 50, all[44]->getPositionY());
-  tick();
-  EXPECT_TRUE(cardPopupShows("04.png"));
-  advance(0.5f);
-  EXPECT_TRUE(soundPlayingNow("snd_bubble.mp3")) << "fesu's step end leaves the bubbles on";
-  // The same finger goes on over the last spot once the step is done.
-  touchMove(all[45]->getPositionX() + 50, all[45]->getPositionY());
-  tick();
-  EXPECT_EQ(all[45]->getOpacity(), 0) << "the forty-sixth stays clean";
-  touchUp(0, 0);
-  tick();
-  EXPECT_FALSE(soundPlayingNow("snd_bubble.mp3"));
-  ASSERT_TRUE(waitForStep(5));
-  EXPECT_EQ(all[45]->getOpacity(), 0) << "and clean when the water comes";
-  EXPECT_NE(spriteShowing("fesu_a_5.png"), nullptr) << "the clean mouth comes";
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Vusko's five tool steps as a child plays them: germs, plaque, tartar, foam and water.
+// What both characters share (the swipe, its arrow, the foam) is in BothCharactersTest.cpp.
 #include <string>
 #include <vector>
 
@@ -71,45 +72,6 @@ TEST_F(VuskoTest, SevenGermsPayTheFirstCardAndTheScraperFollows2sLater) {
   EXPECT_TRUE(played("game2_7_en/narr_vusko1.mp3"));
 }
 
-// A plaque is chosen by one touch and scraped by a later one that goes more than 20 points
-// the arrow's way: down on the upper teeth, up on the lower.
-struct Swipe {
-  int plaque;  // 1 upper, 3 lower
-  bool fromChoosingTouch;
-  float dy;
-  bool scrapes;
-};
-
-class VuskoSwipeTest : public DentistTest, public ::testing::WithParamInterface<Swipe> {};
-
-TEST_P(VuskoSwipeTest, ScrapesOnlyPast20PointsTheRowsWayFromALaterTouch) {
-  const Swipe swipe = GetParam();
-  ASSERT_NE(startWith(true), nullptr);
-  playUpTo(1);
-  ASSERT_FALSE(HasFatalFailure());
-  engine::Sprite* plaque = spriteShowing(named("vusko_b_%d.png", swipe.plaque));
-  ASSERT_NE(plaque, nullptr);
-  const Vec2 at = centerOf(plaque);
-  clearSounds();
-  if (swipe.fromChoosingTouch) {
-    drag(at, at + Vec2(0, swipe.dy), 10);
-  } else {
-    tapAndRest(at);
-    EXPECT_TRUE(played("game2_7_en/snd_teeth1.mp3")) << "chosen";
-    drag(at, at + Vec2(0, swipe.dy), 10);
-  }
-  advance(0.6f);
-  EXPECT_EQ(timesPlayed("snd_teeth2.mp3"), swipe.scrapes ? 1 : 0);
-  EXPECT_EQ(plaque->getOpacity() == 0, swipe.scrapes);
-  EXPECT_EQ(iconShown(1), swipe.scrapes) << "the scraper goes back after a scrape only";
-}
-
-INSTANTIATE_TEST_SUITE_P(Swipes, VuskoSwipeTest,
-                         ::testing::Values(Swipe{1, false, -20, false}, Swipe{1, false, -21, true},
-                                           Swipe{1, false, 30, false}, Swipe{3, false, 20, false},
-                                           Swipe{3, false, 21, true}, Swipe{3, false, -30, false},
-                                           Swipe{1, true, -40, false}));
-
 TEST_F(VuskoTest, ASwipeUnderwayWhenThePauseOpensScrapesNothingAndTheNextOneDoes) {
   ASSERT_NE(startWith(true), nullptr);
   playUpTo(1);
@@ -140,37 +102,6 @@ TEST_F(VuskoTest, ASwipeUnderwayWhenThePauseOpensScrapesNothingAndTheNextOneDoes
   EXPECT_EQ(plaque->getOpacity(), 0);
 }
 
-TEST_F(VuskoTest, TheArrowShowsBesideTheScraperAndRunsTheRowsWay) {
-  ASSERT_NE(startWith(true), nullptr);
-  playUpTo(1);
-  ASSERT_FALSE(HasFatalFailure());
-  // Plaque 1 is on the upper teeth (hit point (724, H - 271)), plaque 3 on the lower
-  // ((329, H - 382)).
-  struct Case {
-    int plaque;
-    Vec2 arrowFrom;
-    float way;
-  };
-  for (const Case& c : {Case{1, Vec2(824, H - 271), -20}, Case{3, Vec2(229, H - 382), 20}}) {
-    engine::Sprite* plaque = spriteShowing(named("vusko_b_%d.png", c.plaque));
-    tapAndRest(centerOf(plaque));
-    std::vector<engine::Sprite*> arrows;
-    for (auto* sprite : findAll<engine::Sprite>())
-      if (sprite->getLocalZOrder() == 11 && isShown(sprite)) arrows.push_back(sprite);
-    ASSERT_EQ(arrows.size(), 1u) << "plaque " << c.plaque;
-    engine::Sprite* arrow = arrows[0];
-    advance(0.35f);
-    EXPECT_EQ(arrow->getOpacity(), 255) << "seen, not only shown";
-    EXPECT_NEAR(arrow->getPositionX(), c.arrowFrom.x, 0.01);
-    EXPECT_NEAR(arrow->getPositionY(), c.arrowFrom.y + c.way * 0.5f, 1.0) << "half way after 0.5 s";
-    const Vec2 at = centerOf(plaque);
-    drag(at, at + Vec2(0, c.way * 1.5f), 10);
-    ASSERT_TRUE(waitFor([&] { return iconShown(1); }, 2));
-    EXPECT_FALSE(isShown(arrow)) << "gone with the scrape";
-    advance(0.15f);
-  }
-}
-
 TEST_F(VuskoTest, TartarScalingCountsOnTheSecondPassOfTheLoop) {
   ASSERT_NE(startWith(true), nullptr);
   playUpTo(2);
@@ -191,32 +122,6 @@ TEST_F(VuskoTest, TartarScalingCountsOnTheSecondPassOfTheLoop) {
   EXPECT_TRUE(iconShown(2));
   EXPECT_FALSE(toolShown());
   EXPECT_EQ(tartars[0]->getOpacity(), 0);
-}
-
-TEST_F(VuskoTest, FoamCompletesAt39Of40AndTheBubblesStopWithTheFingerStillDown) {
-  ASSERT_NE(startWith(true), nullptr);
-  playUpTo(3);
-  ASSERT_FALSE(HasFatalFailure());
-  ASSERT_EQ(foams().size(), 40u);
-  for (engine::Sprite* foam : foams()) EXPECT_EQ(foam->getOpacity(), 0);
-
-  rubFoam(38);
-  EXPECT_TRUE(soundPlayingNow("snd_bubble.mp3"));
-  EXPECT_FALSE(iconShown(3));
-  EXPECT_FALSE(cardPopupShows("04.png"));
-  int dabbed = 0;
-  for (engine::Sprite* foam : foams()) dabbed += foam->getOpacity() >= 210;
-  EXPECT_EQ(dabbed, 38) << "one spot a move";
-
-  std::vector<engine::Sprite*> all = foams();
-  touchMove(all[38]->getPositionX() + 50, all[38]->getPositionY());
-  tick();
-  EXPECT_TRUE(cardPopupShows("04.png"));
-  EXPECT_FALSE(soundPlayingNow("snd_bubble.mp3")) << "stops with the step";
-  touchMove(all[39]->getPositionX() + 50, all[39]->getPositionY());
-  tick();
-  EXPECT_EQ(all[39]->getOpacity(), 0) << "the fortieth stays clean";
-  touchUp(0, 0);
 }
 
 TEST_F(VuskoTest, AFingerRubbingWhenThePauseOpensPaysNoCardAndTheNextRubDoes) {
