@@ -80,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string name = it->path().lexically_relative(box).string();
     if (name != "writable" && name.compare(0, 9, "writable/") != 0) fuzz::fail("written beside the folder", name);
     if (it->is_symlink()) fuzz::fail("a link in the folder", name);
-    if (name.find(".unpack-") != std::string::npos) fuzz::fail("a temporary folder left", name);
+    // The unpacker's own folder, not an archive's file that happens to hold the word.
+    if (name.compare(0, 17, "writable/.unpack-") == 0) fuzz::fail("a temporary folder left", name);
     if (name != "writable") empty = false;
   }
   if (result != engine::ZipUnpacker::Result::Unpacked && !empty) fuzz::fail("a refused archive left files", "");
