@@ -218,96 +218,123 @@ bool StoryScene::characterTap(const Vec2& e) {
   return hasKey(record.get(), "effect");
 }
 
+// --- Drop
+
+namespace {
+
+// The characters a drag item names, in the record's order.
+std::vector<int> charDataOf(const engine::Dictionary* record) {
+  std::vector<int> reacting;
+  if (engine::Array* list = StoryScene::arrayOf(record, "charData")) {
+    for (const auto& v : *list) reacting.push_back(static_cast<engine::Integer*>(v.get())->getValue());
+  }
+  return reacting;
+}
+
+}  // namespace
+
 bool StoryScene::dropItem(const Vec2& e) {
-  const int held = dragIndex;
   const int item = touchedItem;
-  if (item < 0 || item >= int(dragRecords.size())) {
-    dragIndex = -2;
+  auto letGo = [this] {
     draggedNode = nullptr;
+    dragIndex = -2;
+  };
+  if (item < 0 || item >= int(dragRecords.size())) {
+    letGo();
     return false;
   }
   engine::RefPtr<engine::Node> node = dragNodes[size_t(item)];
   engine::RefPtr<engine::Dictionary> record = dragRecords[size_t(item)];
   node->setScale(1.0f);
-
-  bool hit = true;
-  if (held >= 0) {
-    if (engine::Array* rect = arrayOf(record.get(), "targetRect")) {
-      auto corner = [rect](size_t i) {
-        auto* v = dynamic_cast<engine::Integer*>(rect->getObjectAtIndex(i));
-        return v ? float(v->getValue()) : 0.0f;
-      };
-      hit = StoryPage::dropRect(corner(0), corner(1), corner(2), corner(3)).containsPoint(e);
-    } else {
-      engine::SkeletonAnimation* target = tapCharAt(intOf(record.get(), "target"));
-      hit = target && target->getParent() && seen(target) &&
-            target->getBoundingBox().containsPoint(target->getParent()->convertToNodeSpace(e));
-    }
-  }
-  if (!hit) {
-    node->setPosition(dragOrigin);
-    if (hasKey(record.get(), "dragAction")) {
-      if (auto* skeleton = dynamic_cast<engine::SkeletonAnimation*>(node.get())) {
-        skeleton->setToSetupPose();
-        skeleton->setAnimation(0, textOf(charRecord(skeleton), "first"), true);
-      }
-    }
-    draggedNode = nullptr;
-    dragIndex = -2;
+  // A touch-only item is never carried anywhere: letting go of it counts as a hit.
+  if (dragIndex >= 0 && !dropHits(record.get(), e)) {
+    dropMissed(node.get(), record.get());
+    letGo();
     return false;
   }
 
   const int special = intOf(record.get(), "special");
   bool someoneAnswers = false;
-  std::vector<int> reacting;
-  if (engine::Array* list = arrayOf(record.get(), "charData")) {
-    for (const auto& v : *list) reacting.push_back(static_cast<engine::Integer*>(v.get())->getValue());
-  }
   if (special == 0) {
-    for (int index : reacting) {
-      engine::SkeletonAnimation* other = tapCharAt(index);
-      if (!other || !seen(other)) continue;
-      playReactionSound(other);
-      someoneAnswers |= hasKey(charRecord(other), "effect");
-      playReaction(other, textOf(record.get(), "action"), intOf(record.get(), "actionVar"), Site::Drop);
-    }
+    someoneAnswers = dropReactions(record.get());
   } else if (special == 1) {
-    lightsOff = !lightsOff;
-    dimmer->setOpacity(lightsOff ? 255 : 0);
-    auto relabel = [this](const std::string& text) {
-      if (lightsOff) return text + "_2";
-      return text.size() >= 2 ? text.substr(0, text.size() - 2) : text;
-    };
-    for (int index : reacting) {
-      engine::SkeletonAnimation* other = tapCharAt(index);
-      if (!other) continue;
-      engine::Dictionary* r = charRecord(other);
-      other->setToSetupPose();
-      setText(r, "second", relabel(textOf(r, "second")));
-      setText(r, "first", relabel(textOf(r, "first")));
-      if (!textOf(r, "effect").empty()) setText(r, "effect", relabel(textOf(r, "effect")));
-      other->setAnimation(0, textOf(r, "first"), true);
-    }
+    switchLights(record.get());
   }
-
-  if (engine::Array* removed = arrayOf(record.get(), "removeData")) {
-    for (const auto& v : *removed) {
-      const long long k = static_cast<engine::Integer*>(v.get())->getValue();
-      if (k < 0 && -k <= static_cast<long long>(dragSprites.size())) {
-        dragSprites[size_t(-k - 1)]->setVisible(false);
-      } else if (k > 0) {
-        if (engine::SkeletonAnimation* other = tapCharAt(int(k - 1))) other->setVisible(false);
-      }
-    }
-    removed->removeAllObjects();
-  }
-
+  dropRemovals(record.get());
   if (special == 0) {
     // The item touched leaves the drag lists, a touch-only one as well as a dropped one.
     dragRecords.erase(dragRecords.begin() + item);
     dragNodes.erase(dragNodes.begin() + item);
   }
-  draggedNode = nullptr;
-  dragIndex = -2;
+  letGo();
   return special == 0 && someoneAnswers;
+}
+
+bool StoryScene::dropHits(const engine::Dictionary* record, const Vec2& e) const {
+  if (engine::Array* rect = arrayOf(record, "targetRect")) {
+    auto corner = [rect](size_t i) {
+      auto* v = dynamic_cast<engine::Integer*>(rect->getObjectAtIndex(i));
+      return v ? float(v->getValue()) : 0.0f;
+    };
+    return StoryPage::dropRect(corner(0), corner(1), corner(2), corner(3)).containsPoint(e);
+  }
+  engine::SkeletonAnimation* target = tapCharAt(intOf(record, "target"));
+  return target && target->getParent() && seen(target) &&
+         target->getBoundingBox().containsPoint(target->getParent()->convertToNodeSpace(e));
+}
+
+void StoryScene::dropMissed(engine::Node* node, const engine::Dictionary* record) {
+  node->setPosition(dragOrigin);
+  if (!hasKey(record, "dragAction")) return;
+  if (auto* skeleton = dynamic_cast<engine::SkeletonAnimation*>(node)) {
+    skeleton->setToSetupPose();
+    skeleton->setAnimation(0, textOf(charRecord(skeleton), "first"), true);
+  }
+}
+
+bool StoryScene::dropReactions(const engine::Dictionary* record) {
+  bool someoneAnswers = false;
+  for (int index : charDataOf(record)) {
+    engine::SkeletonAnimation* other = tapCharAt(index);
+    if (!other || !seen(other)) continue;
+    playReactionSound(other);
+    someoneAnswers |= hasKey(charRecord(other), "effect");
+    playReaction(other, textOf(record, "action"), intOf(record, "actionVar"), Site::Drop);
+  }
+  return someoneAnswers;
+}
+
+void StoryScene::switchLights(const engine::Dictionary* record) {
+  lightsOff = !lightsOff;
+  dimmer->setOpacity(lightsOff ? 255 : 0);
+  // The dark page's animations and sounds carry "_2".
+  auto relabel = [this](const std::string& text) {
+    if (lightsOff) return text + "_2";
+    return text.size() >= 2 ? text.substr(0, text.size() - 2) : text;
+  };
+  for (int index : charDataOf(record)) {
+    engine::SkeletonAnimation* other = tapCharAt(index);
+    if (!other) continue;
+    engine::Dictionary* r = charRecord(other);
+    other->setToSetupPose();
+    setText(r, "second", relabel(textOf(r, "second")));
+    setText(r, "first", relabel(textOf(r, "first")));
+    if (!textOf(r, "effect").empty()) setText(r, "effect", relabel(textOf(r, "effect")));
+    other->setAnimation(0, textOf(r, "first"), true);
+  }
+}
+
+void StoryScene::dropRemovals(engine::Dictionary* record) {
+  engine::Array* removed = arrayOf(record, "removeData");
+  if (!removed) return;
+  for (const auto& v : *removed) {
+    const long long k = static_cast<engine::Integer*>(v.get())->getValue();
+    if (k < 0 && -k <= static_cast<long long>(dragSprites.size())) {
+      dragSprites[size_t(-k - 1)]->setVisible(false);
+    } else if (k > 0) {
+      if (engine::SkeletonAnimation* other = tapCharAt(int(k - 1))) other->setVisible(false);
+    }
+  }
+  // Emptied, so a second drop of the same item hides nothing more.
+  removed->removeAllObjects();
 }
