@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "common/EffectSound.h"
 #include "common/GameRandom.h"
 #include "common/HostBridge.h"
 #include "common/SceneTable.h"
@@ -78,8 +79,7 @@ void StoryScene::startScene() {
   }
   for (const std::string* effect : {&loopEffect, &onceEffect}) {
     if (effect->empty()) continue;
-    int id = -1;
-    if (util().isBackSound) id = engine::AudioEngine::play2d(folderPrefix + *effect + ".mp3", effect == &loopEffect, 1.0f);
+    const int id = sound::playEffect(folderPrefix + *effect + ".mp3", effect == &loopEffect);
     if (ambientSoundCount < kMaxAmbientSounds) ambientSounds[size_t(ambientSoundCount++)] = id;
   }
 
@@ -251,7 +251,7 @@ void StoryScene::onKeyReleased(int keyCode) {
 // --- Buttons
 
 void StoryScene::menuOptionCallback(engine::Ref* sender) {
-  if (util().isBackSound) engine::AudioEngine::play2d("sound/ui_base_1.mp3");
+  sound::playEffect("sound/ui_base_1.mp3");
   if (auto* button = dynamic_cast<engine::MenuItem*>(sender)) {
     button->setEnabled(false);
     button->setVisible(false);
@@ -262,7 +262,7 @@ void StoryScene::menuOptionCallback(engine::Ref* sender) {
 }
 
 void StoryScene::menuCancelCallback(engine::Ref*) {
-  if (util().isBackSound) engine::AudioEngine::play2d("sound/ui_base_2.mp3");
+  sound::playEffect("sound/ui_base_2.mp3");
   optionsOpen = false;
   optionsBar->stopAllActions();
   optionsBar->runAction(engine::MoveTo::create(0.2f, Vec2(0, 100)));
@@ -278,7 +278,7 @@ void StoryScene::menuHomeCallback(engine::Ref* sender) {
   engine::SimpleAudioEngine::end();
   engine::AudioEngine::stopAll();
   util().setIsBackground(util().isBackSound);
-  if (util().isBackSound) engine::AudioEngine::play2d("sound/ui_base_2.mp3");
+  sound::playEffect("sound/ui_base_2.mp3");
   if (auto* button = dynamic_cast<engine::MenuItem*>(sender)) button->setEnabled(false);
   destroy();
   if (nextPage) {
@@ -337,7 +337,7 @@ engine::TableViewCell* StoryScene::tableCellAtIndex(engine::TableView* table, ss
 void StoryScene::tableCellTouched(engine::TableView*, engine::TableViewCell* cell) {
   const int target = int(cell->getIdx()) + 1;
   if (target == page) return;
-  if (util().isBackSound) engine::AudioEngine::play2d("sound/ui_base_1.mp3");
+  sound::playEffect("sound/ui_base_1.mp3");
   nextScene(target);
 }
 

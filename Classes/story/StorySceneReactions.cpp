@@ -2,8 +2,8 @@
 // the tap walk.
 #include "story/StoryScene.h"
 
+#include "common/EffectSound.h"
 #include "common/GameRandom.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "framework/JobKit.h"
@@ -22,7 +22,7 @@ void StoryScene::resetListener(engine::SkeletonAnimation* node) {
 void StoryScene::faceListener(engine::SkeletonAnimation* node, int k) { Util::changeSpineFace(node, k, 0, "face0_0"); }
 
 void StoryScene::playRunSound(const std::string& name) {
-  if (util().isBackSound) engine::AudioEngine::play2d(folderPrefix + name, false, 1.0f);
+  sound::playEffect(folderPrefix + name);
 }
 
 void StoryScene::nextMoveAnimation(engine::SkeletonAnimation* node) {
@@ -66,9 +66,9 @@ void StoryScene::leaveTapChars(engine::SkeletonAnimation* node) {
 }
 
 void StoryScene::playEffectOf(const engine::Dictionary* record) {
-  if (!hasKey(record, "effect") || !util().isBackSound) return;
+  if (!hasKey(record, "effect")) return;
   const std::string effect = textOf(record, "effect");
-  engine::AudioEngine::play2d(effect.empty() ? "sound/snd_jump.mp3" : folderPrefix + effect + ".mp3", false, 1.0f);
+  sound::playEffect(effect.empty() ? "sound/snd_jump.mp3" : folderPrefix + effect + ".mp3");
 }
 
 void StoryScene::playReactionSound(engine::SkeletonAnimation* node) { playEffectOf(charRecord(node)); }

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "common/EffectSound.h"
 #include "engine/actions/Animate.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/input/Touch.h"
 #include "engine/render/AnimationCache.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -118,7 +118,7 @@ void StoryScene::myTouchMoved(const Vec2& q) {
 }
 
 void StoryScene::playFallbackSound() {
-  if (!util().isAutoPlay && util().isBackSound) engine::AudioEngine::play2d("sound/game_base_5.mp3");
+  if (!util().isAutoPlay) sound::playEffect("sound/game_base_5.mp3");
 }
 
 void StoryScene::myTouchEnded(const Vec2& e) {
