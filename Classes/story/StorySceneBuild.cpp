@@ -39,6 +39,8 @@ constexpr SnowRow kSnow[] = {
 
 }  // namespace
 
+// --- The build
+
 bool StoryScene::init() {
   if (!engine::Layer::init()) return false;
 

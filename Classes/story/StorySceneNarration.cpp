@@ -166,7 +166,7 @@ engine::Node* StoryScene::checkNarrationText(const std::string& text) {
   return node;
 }
 
-// --- Narration
+// --- Playback
 
 void StoryScene::startNarration(int n) {
   engine::log("start narr === %d", n);
