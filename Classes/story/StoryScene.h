@@ -203,6 +203,13 @@ class StoryScene : public engine::Layer, public engine::TableViewDataSource, pub
   bool touchAreaTap(const engine::Vec2& e);
   bool characterTap(const engine::Vec2& e);
   bool dropItem(const engine::Vec2& e);
+  // The parts of a drop, in the order it runs them.
+  bool dropHits(const engine::Dictionary* record, const engine::Vec2& e) const;
+  void dropMissed(engine::Node* node, const engine::Dictionary* record);
+  // True when a character that reacts has an effect of its own.
+  bool dropReactions(const engine::Dictionary* record);
+  void switchLights(const engine::Dictionary* record);
+  void dropRemovals(engine::Dictionary* record);
   void playFallbackSound();
   // A record's "effect": the page's sound by that name, or the default one for an empty name.
   void playEffectOf(const engine::Dictionary* record);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "StoryTest.h"
+#include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -149,6 +150,42 @@ TEST_F(TouchTest, ADropThatMissesComesBack) {
   EXPECT_FALSE(played("sound/game_base_5.mp3"));
   EXPECT_TRUE(page->dragNodes.empty());  // it stays where it was dropped
   EXPECT_NE(apple->getPosition(), home);
+}
+
+TEST_F(TouchTest, EveryEffectFollowsTheSoundSwitch) {
+  // A walker with a step sound, a character that answers a tap, a drag item with a sound.
+  const std::string keys = R"("char": {
+      "0": {"name": "mibble", "x": 300, "y": 400, "z": 2, "first": "idle", "firstVar": -1, "second": "happy", "secondVar": 0},
+      "1": {"name": "zoka", "x": 900, "y": 150, "z": 1, "first": "idle", "firstVar": -1,
+            "runX": 20, "runY": 0, "runDelay": 0.5, "runTime": 0.1, "runEffect": "bird.mp3"}},
+    "sprite": {"0": {"name": "apple.png", "x": 100, "y": 100, "z": 5,
+      "drag": {"effect": "key", "target": 1, "charData": [1], "action": "jump", "actionVar": 0}}})";
+  for (const char* name : {"bird.mp3", "key"}) copyDemoFiles(name);
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    Util::getInstance()->isBackSound = on;
+    clearSounds();
+    StoryScene* page = play(keys);
+    advance(0.5f);
+    tap(300, 300);
+    advance(0.2f);
+    const Vec2 apple = page->dragNodes.at(0)->getPosition();
+    drag(apple, Vec2(800, 100));  // a miss
+    page->menuOptionCallback(page->optionButton);
+    page->menuCancelCallback(nullptr);
+    page->tableCellTouched(page->pageStrip, page->pageStrip->cellAtIndex(1));
+    tick();
+    advance(1.1f);
+    ASSERT_NE(shown(), nullptr);
+    shown()->menuHomeCallback();
+    for (const char* file : {"story0_5_en/bird.mp3", "story0_5_en/mibble.mp3", "story0_5_en/key.mp3",
+                             "sound/game_base_5.mp3"}) {
+      EXPECT_EQ(timesPlayed(file), on ? 1 : 0) << file;
+    }
+    EXPECT_EQ(timesPlayed("sound/ui_base_1.mp3"), on ? 2 : 0);  // the option button, the strip
+    EXPECT_EQ(timesPlayed("sound/ui_base_2.mp3"), on ? 2 : 0);  // the cancel button, the way home
+    advance(3.2f);
+  }
 }
 
 TEST_F(TouchTest, TheLightSwitchTwice) {
