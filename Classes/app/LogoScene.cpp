@@ -6,11 +6,11 @@
 
 #include "app/MainScene.h"
 #include "app/SceneFactory.h"
+#include "common/EffectSound.h"
 #include "common/Util.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/app/Director.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -79,7 +79,7 @@ void LogoScene::makeBg() {
 }
 
 void LogoScene::playTitle() {
-  if (Util::getInstance()->isBackSound) engine::AudioEngine::play2d("title.mp3", false, 1.0f);
+  sound::playEffect("title.mp3", false, 1.0f);
 }
 
 void LogoScene::leave() {

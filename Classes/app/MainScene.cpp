@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "common/EffectSound.h"
 #include "common/GameStrings.h"
 #include "common/HostBridge.h"
 #include "common/MyMenuItem.h"
@@ -15,7 +16,6 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/app/Director.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
@@ -80,10 +80,6 @@ constexpr int kStoryMenuKind = 5;
 
 constexpr const char* kPrivacyPathKorean = "/policy/kr/privacy/";
 constexpr const char* kPrivacyPathEnglish = "/policy/en/privacy/";
-
-void playEffect(const std::string& file) {
-  if (Util::getInstance()->isBackSound) engine::AudioEngine::play2d(file);
-}
 
 bool isKorean() { return engine::KeyValueStore::getInstance().getIntegerForKey("is_korean", 0) == 1; }
 
@@ -369,7 +365,7 @@ void MainScene::makeMenu() {
 void MainScene::callbackHeaderButtons(engine::Ref* sender) {
   auto* button = dynamic_cast<engine::Node*>(sender);
   if (button == nullptr || questionShown) return;
-  playEffect("sound/ui_base_2.mp3");
+  sound::playEffect("sound/ui_base_2.mp3");
   Util* util = Util::getInstance();
   switch (button->getTag()) {
     case kMoreAppTag:
@@ -409,7 +405,7 @@ void MainScene::showWebView() {
 }
 
 void MainScene::changeLanguage() {
-  playEffect("sound/ui_base_1.mp3");
+  sound::playEffect("sound/ui_base_1.mp3");
   // Both answers only close the question.
   ToastBox* box = ToastBox::create([](ToastBox*, int) {}, text("lang_change").c_str(), text("no").c_str(),
                                    text("yes").c_str(), true);
@@ -446,15 +442,13 @@ void MainScene::finishFullAds() {
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(file) + ".plist",
                                                                     std::string(file) + ".png");
     engine::TextureCache::getInstance()->addImage("dark_back.png");
-    if (util->isBackSound) {
-      engine::AudioEngine::play2d("sound/ui_base_4.mp3");
-      std::snprintf(file, sizeof file, "story%d_%d_en/title.mp3", util->storySet, util->storyIndex);
-      engine::AudioEngine::play2d(file);
-    }
+    sound::playEffect("sound/ui_base_4.mp3");
+    std::snprintf(file, sizeof file, "story%d_%d_en/title.mp3", util->storySet, util->storyIndex);
+    sound::playEffect(file);
   } else {
     engine::log("thema --- x");
     std::snprintf(file, sizeof file, "game%d_%d_en/title.mp3", util->gameSubject, util->gameIndex);
-    playEffect(file);
+    sound::playEffect(file);
   }
   runAction(engine::Sequence::create(engine::DelayTime::create(kGameStartDelay),
                                      engine::CallFunc::create([this] { goGame(); }), nullptr));
@@ -475,7 +469,7 @@ void MainScene::goGame() {
 // --- The menu's smaller operations
 
 void MainScene::auto_call(engine::Ref* sender) {
-  playEffect("sound/game_base_5.mp3");
+  sound::playEffect("sound/game_base_5.mp3");
   Util* util = Util::getInstance();
   util->isGameAutoPlay = !util->isGameAutoPlay;
   engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
@@ -492,7 +486,7 @@ void MainScene::auto_call(engine::Ref* sender) {
 }
 
 void MainScene::week_call(engine::Ref*) {
-  playEffect("sound/game_base_5.mp3");
+  sound::playEffect("sound/game_base_5.mp3");
   if (weekLayer != nullptr) weekLayer->removeFromParent();
   weekLayer = engine::LayerColor::create(engine::Color4B(0, 0, 0, 120), 1024, 614);
   contentLayer->addChild(weekLayer, 999);
@@ -502,7 +496,7 @@ void MainScene::week_call(engine::Ref*) {
   panel->runAction(engine::EaseBackOut::create(engine::ScaleTo::create(0.3f, 1.0f)));
   weekLayer->addChild(panel);
   engine::MenuItemImage* picture = engine::MenuItemImage::create("change.jpg", "change.jpg", [this](engine::Ref*) {
-    playEffect("sound/ui_base_2.mp3");
+    sound::playEffect("sound/ui_base_2.mp3");
     if (weekLayer != nullptr) weekLayer->removeFromParent();
     weekLayer = nullptr;
   });
@@ -610,9 +604,9 @@ void MainScene::tapSkeleton(size_t index) {
     skeleton->setAnimation(kTapTrack, "2", false);
   }
   int number = static_cast<int>(index <= kJobSpinesPerCopy ? index : index - kJobSpinesPerCopy);
-  char sound[128];
-  std::snprintf(sound, sizeof sound, "%s%d.mp3", Util::getInstance()->gameInfo.spineSoundPrefix.c_str(), number);
-  playEffect(sound);
+  char voice[128];
+  std::snprintf(voice, sizeof voice, "%s%d.mp3", Util::getInstance()->gameInfo.spineSoundPrefix.c_str(), number);
+  sound::playEffect(voice);
 }
 
 // The first thing found is closed; with nothing open the quit question comes.
@@ -678,7 +672,7 @@ void MainScene::setAllTouchEnabled(bool on) {
 // so nothing is done at all.
 void MainScene::speedMoveAnimation() {
   if (speedNode == nullptr) return;
-  if (speedSoundOn) playEffect("sound/snd_speed.mp3");
+  if (speedSoundOn) sound::playEffect("sound/snd_speed.mp3");
   speedNode->setPositionX(-200);
   speedNode->runAction(engine::Sequence::create(
       engine::MoveTo::create(3.0f, engine::Vec2(1500, speedNode->getPositionY())), engine::DelayTime::create(10.0f),

@@ -4,13 +4,13 @@
 #include <string>
 #include <utility>
 
+#include "common/EffectSound.h"
 #include "common/UiStyle.h"
 #include "common/Util.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/app/Director.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
@@ -203,7 +203,7 @@ void ToastBox::addButton(engine::Node* menu, int tag, const char* text, bool shi
 }
 
 void ToastBox::menuButtonCallback(engine::Ref* sender) {
-  if (Util::getInstance()->isBackSound) engine::AudioEngine::play2d(kClickSound);
+  sound::playEffect(kClickSound);
   forgetIfCurrent();
   // The callback may remove this box or put another in its place.
   engine::RefPtr<ToastBox> keep(this);

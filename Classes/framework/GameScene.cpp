@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include "common/EffectSound.h"
 #include "common/GameStrings.h"
 #include "common/HostBridge.h"
 #include "common/MyMenuItem.h"
@@ -205,17 +206,16 @@ bool GameScene::touchStart() {
 
 void GameScene::setTouchStart() { touchLocked = false; }
 
-void GameScene::playEffect(const std::string& name, bool loop) {
-  if (util().isBackSound) engine::AudioEngine::play2d(name, loop, 1.0f);
-}
+void GameScene::playEffect(const std::string& name, bool loop) { sound::playEffect(name, loop, 1.0f); }
 
 void GameScene::playNarration(const std::string& name) {
-  if (util().isBackSound) soundId = engine::AudioEngine::play2d(name, false, 1.0f);
+  // With the sound off the last narration keeps its id, so it can still be stopped.
+  if (util().isBackSound) soundId = sound::playEffect(name, false, 1.0f);
 }
 
 int GameScene::playEffectGetId(const std::string& name, bool loop) {
   engine::AudioEngine::stop(soundId);
-  soundId = util().isBackSound ? engine::AudioEngine::play2d(name, loop, 1.0f) : -1;
+  soundId = sound::playEffect(name, loop, 1.0f);
   return soundId;
 }
 

@@ -3,8 +3,8 @@
 #include <iterator>
 
 #include "common/BlingBling.h"
+#include "common/EffectSound.h"
 #include "common/GameRandom.h"
-#include "common/Util.h"
 #include "engine/engine.h"
 #include "framework/JobKit.h"
 
@@ -220,8 +220,7 @@ void GameCarpenter::makePaintStep() {
   }
 
   // Loaded before the first stroke needs it.
-  if (Util::getInstance()->isBackSound)
-    engine::AudioEngine::stop(engine::AudioEngine::play2d(gamePath + "snd_brush.mp3", false));
+  engine::AudioEngine::stop(sound::playEffect(gamePath + "snd_brush.mp3", false));
   inputOn = true;
   checkPoints.clear();
   for (const auto& point : kCheckPoints[v]) checkPoints.push_back({Vec2(point[0], point[1]), false});

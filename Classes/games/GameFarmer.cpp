@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "common/BlingBling.h"
+#include "common/EffectSound.h"
 #include "common/GameRandom.h"
 #include "common/Util.h"
 #include "engine/engine.h"
@@ -779,8 +780,7 @@ void GameFarmer::fruitInBasket(engine::Node* fruit) {
 void GameFarmer::startWater() {
   setCanFace(1);
   isWatering = true;
-  soundId = Util::getInstance()->isBackSound ? engine::AudioEngine::play2d(gamePath + "snd_water.mp3", true, 1.0f)
-                                               : -1;
+  soundId = sound::playEffect(gamePath + "snd_water.mp3", true, 1.0f);
   schedulePlayTimer(kWaterAnimation, 0.1f, [this](float dt) { waterAnimation(dt); });
 }
 

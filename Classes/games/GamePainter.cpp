@@ -1,7 +1,7 @@
 #include "games/GamePainter.h"
 
+#include "common/EffectSound.h"
 #include "common/GameRandom.h"
-#include "common/Util.h"
 #include "engine/engine.h"
 #include "framework/JobKit.h"
 
@@ -29,8 +29,6 @@ constexpr CharacterRow characterTable[GamePainter::kCharacterCount] = {
     {"zoka", {{780, 278}, {788, 289}, {810, 274}}},
     {"vusko", {{818, 307}, {764, 318}, {823, 297}}},
 };
-
-bool soundOn() { return Util::getInstance()->isBackSound; }
 
 engine::SpriteFrame* frameNamed(const std::string& name) {
   return engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
@@ -132,7 +130,7 @@ void GamePainter::makeBg() {
   background->addChild(brushSprite, 3);
 
   // Loaded once before the first stroke needs it.
-  if (soundOn()) engine::AudioEngine::stop(engine::AudioEngine::play2d(gamePath + "snd_paint.mp3", true));
+  engine::AudioEngine::stop(sound::playEffect(gamePath + "snd_paint.mp3", true));
   paintSoundId = -1;
   makeStep();
 }
@@ -141,8 +139,7 @@ void GamePainter::makeBg() {
 
 void GamePainter::makeRepeatSound() {
   if (turn >= kCharacterCount) return;
-  soundId = soundOn() ? engine::AudioEngine::play2d(engine::format("%ssnd_char%ds.mp3", gamePath.c_str(), order[turn]))
-                      : -1;
+  soundId = sound::playEffect(engine::format("%ssnd_char%ds.mp3", gamePath.c_str(), order[turn]));
   engine::Action* next = jobkit::later(4 + 0.5f * static_cast<float>(GameRandom::draw(5)), [this] { makeRepeatSound(); });
   next->setTag(kRepeatSoundTag);
   runAction(next);
@@ -216,7 +213,7 @@ void GamePainter::playGame(int phase) {
       brushing = true;
       lastBrushPoint = brushTip(touchPos);
       brushSprite->setVisible(true);
-      if (paintSoundId == -1 && soundOn()) paintSoundId = engine::AudioEngine::play2d(gamePath + "snd_paint.mp3", true);
+      if (paintSoundId == -1) paintSoundId = sound::playEffect(gamePath + "snd_paint.mp3", true);
       [[fallthrough]];
     case PHASE_MOVED: {
       if (!brushing) return;

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "common/EffectSound.h"
 #include "common/GameRandom.h"
-#include "common/Util.h"
 #include "engine/engine.h"
 #include "framework/JobKit.h"
 
@@ -443,8 +443,7 @@ void GamePolice::moveCar(const Vec2& point) {
   if (corners.empty()) return;
 
   car->stopAllActions();
-  if (engineSoundId == -1 && Util::getInstance()->isBackSound)
-    engineSoundId = engine::AudioEngine::play2d(gamePath + "snd_police3.mp3", true, 1.0f);
+  if (engineSoundId == -1) engineSoundId = sound::playEffect(gamePath + "snd_police3.mp3", true, 1.0f);
 
   const std::vector<PoliceTile*> route = planRoute(start, end, corners);
   std::vector<engine::FiniteTimeAction*> drive;

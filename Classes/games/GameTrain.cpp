@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "common/EffectSound.h"
 #include "common/GameRandom.h"
 #include "common/Util.h"
 #include "engine/engine.h"
@@ -349,7 +350,7 @@ void GameTrain::makeRepeatSound() {
   if (passengers >= kSeats || isPlayBlocked) return;
   if (soundTurn == 0) playEffect(gamePath + "snd_train4.mp3", false);
   soundTurn = soundTurn < 3 ? soundTurn + 1 : 0;
-  soundId = util().isBackSound ? engine::AudioEngine::play2d(gamePath + "snd_train5.mp3", false, 1.0f) : -1;
+  soundId = sound::playEffect(gamePath + "snd_train5.mp3", false, 1.0f);
   runAction(jobkit::later(3, [this] { makeRepeatSound(); }));
 }
 

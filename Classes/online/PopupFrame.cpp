@@ -1,11 +1,10 @@
 #include "online/PopupFrame.h"
 
+#include "common/EffectSound.h"
 #include "common/ScaleMenuItem.h"
-#include "common/Util.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/app/Director.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Label.h"
@@ -101,7 +100,7 @@ void fitWidth(engine::Label* label, float maxWidth) {
 }
 
 void playClick() {
-  if (Util::getInstance()->isBackSound) engine::AudioEngine::play2d(kClickSound, false, 1.0f);
+  sound::playEffect(kClickSound, false, 1.0f);
 }
 
 void popIn(engine::Node* node) {

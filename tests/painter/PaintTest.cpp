@@ -80,6 +80,19 @@ TEST_F(PaintTest, AStrokeStartsOnlyOnThePictureOrJustBesideOrBelowIt) {
   }
 }
 
+TEST_F(PaintTest, WithTheSoundOffTheBrushPaintsSilently) {
+  Util::getInstance()->isBackSound = false;
+  openAndStart();
+  clearSounds();
+  touchDown(300, 250);
+  tick();
+  EXPECT_EQ(sketchAlpha(Vec2(260, 290)), 0) << "it paints all the same";
+  touchUp(300, 250);
+  advance(7.0f);  // past the character's next call
+  for (const auto& play : sounds())
+    EXPECT_EQ(play.channel, engine::AudioChannel::Music) << play.file << " played with the sound off";
+}
+
 TEST_F(PaintTest, ACancelledTouchLiftsTheBrush) {
   openAndStart();
   touchDown(300, 300);

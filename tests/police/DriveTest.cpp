@@ -135,6 +135,24 @@ TEST_F(DriveTest, ANewTapWhileDrivingReplansFromWhereTheCarIs) {
   EXPECT_EQ(engineSounds(), 1) << "the engine kept running";
 }
 
+TEST_F(DriveTest, WithTheSoundOffTheCarDrivesSilentlyAndTheEngineStartsOnceItIsBack) {
+  GamePolice* job = playIn(false, 10, 6);
+  ASSERT_NE(job, nullptr);
+  Util::getInstance()->isBackSound = false;
+  tapTile(18, 6);
+  advance(0.5f);
+  EXPECT_GT(carAt(job).x, centreOf(job, 12, 6).x) << "it drives all the same";
+  EXPECT_EQ(engineSounds(), 0);
+
+  Util::getInstance()->isBackSound = true;
+  tapTile(9, 10);
+  tick();
+  EXPECT_TRUE(engineRunning()) << "the silent drive kept no engine";
+  ASSERT_TRUE(waitFor([&] { return carAt(job) == centreOf(job, 9, 10); }, 4));
+  tick();
+  EXPECT_FALSE(engineRunning());
+}
+
 TEST_F(DriveTest, ADriveBegunBeforeThePlaysFirstTickStillStopsItsEngine) {
   GamePolice* job = openPolice();
   ASSERT_NE(job, nullptr);
