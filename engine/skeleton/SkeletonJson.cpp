@@ -100,8 +100,9 @@ class Reader {
   };
   bool readDrawOrderKey(float time, const Value* offsets, const SkeletonData& data, DrawOrderScratch& scratch,
                         DrawOrderTimeline& timeline);
-  template <typename ReadFields, typename AddKey>
-  bool readKeys(const Value& keys, const char* what, ReadFields readFields, AddKey addKey);
+  template <typename T, typename ReadFields, typename AddKey>
+  bool readTimeline(const Value& keys, const char* what, std::unique_ptr<T> timeline, SkeletonClip& clip,
+                    ReadFields readFields, AddKey addKey);
   bool readCurve(const Value& key, CurveSet& curves, size_t frame);
   template <typename T>
   bool readCurveTimeline(const Value& keys, std::unique_ptr<T> timeline, const char* const* names, int count,
@@ -299,11 +300,13 @@ bool Reader::readCurve(const Value& key, CurveSet& curves, size_t frame) {
   return true;
 }
 
-// The keys of one timeline, in time order (negative times count as out of order).
-// readFields(key) reads what a key holds; its faults come before the order's. addKey(key,
-// time) stores the key once its time is known to be in order.
-template <typename ReadFields, typename AddKey>
-bool Reader::readKeys(const Value& keys, const char* what, ReadFields readFields, AddKey addKey) {
+// Reads the keys of one timeline, in time order (negative times count as out of order), and
+// adds it to the clip. readFields(key) reads what a key holds: its faults come before the
+// order's. addKey(timeline, key, time) stores the key once its time is known to be in order.
+template <typename T, typename ReadFields, typename AddKey>
+bool Reader::readTimeline(const Value& keys, const char* what, std::unique_ptr<T> timeline, SkeletonClip& clip,
+                          ReadFields readFields, AddKey addKey) {
+  timeline->reserve(keys.Size());
   float last = 0;
   for (const Value& k : keys.GetArray()) {
     if (!k.IsObject()) return fail(std::string(what) + " is not an object");
@@ -311,8 +314,9 @@ bool Reader::readKeys(const Value& keys, const char* what, ReadFields readFields
     if (!readFields(k) || !ok()) return false;
     if (time < last) return fail("keys out of time order");
     last = time;
-    if (!addKey(k, time)) return false;
+    if (!addKey(*timeline, k, time)) return false;
   }
+  clip.addTimeline(std::move(timeline));
   return true;
 }
 
@@ -320,22 +324,18 @@ template <typename T>
 bool Reader::readCurveTimeline(const Value& keys, std::unique_ptr<T> timeline, const char* const* names,
                                int count, float fallback, float scale, SkeletonClip& clip) {
   if (!keys.IsArray()) return fail("a timeline is not an array");
-  timeline->reserve(keys.Size());
   float v[4];
-  const bool read = readKeys(
-      keys, "a key",
+  return readTimeline(
+      keys, "a key", std::move(timeline), clip,
       [&](const Value& k) {
         for (int i = 0; i < count; ++i) v[i] = number(k, names[i], fallback) * scale;
         return true;
       },
-      [&](const Value& k, float time) {
-        if (!readCurve(k, timeline->curves(), timeline->frameCount())) return false;
-        timeline->addKey(time, v);
+      [&](T& tl, const Value& k, float time) {
+        if (!readCurve(k, tl.curves(), tl.frameCount())) return false;
+        tl.addKey(time, v);
         return true;
       });
-  if (!read) return false;
-  clip.addTimeline(std::move(timeline));
-  return true;
 }
 
 // Kinds a bone's timelines may have other than these are not played.
@@ -366,43 +366,33 @@ bool Reader::readBoneTimelines(const std::string& name, const Value& anim, const
 }
 
 bool Reader::readAttachmentTimeline(int slot, const Value& keys, SkeletonClip& clip) {
-  auto timeline = std::make_unique<AttachmentTimeline>(slot);
-  timeline->reserve(keys.Size());
   const Value* n = nullptr;
-  const bool read = readKeys(
-      keys, "a key",
+  return readTimeline(
+      keys, "a key", std::make_unique<AttachmentTimeline>(slot), clip,
       [&](const Value& k) {
         n = member(k, "name");
         return n && !n->IsString() ? fail("\"name\" is not a string") : true;
       },
-      [&](const Value&, float time) {
-        timeline->addKey(time, n != nullptr, n ? std::string(n->GetString(), n->GetStringLength()) : "");
+      [&](AttachmentTimeline& tl, const Value&, float time) {
+        tl.addKey(time, n != nullptr, n ? std::string(n->GetString(), n->GetStringLength()) : "");
         return true;
       });
-  if (!read) return false;
-  clip.addTimeline(std::move(timeline));
-  return true;
 }
 
 bool Reader::readColorTimeline(int slot, const Value& keys, SkeletonClip& clip) {
-  auto timeline = std::make_unique<ColorTimeline>(slot);
-  timeline->reserve(keys.Size());
   Color4F c;
-  const bool read = readKeys(
-      keys, "a key",
+  return readTimeline(
+      keys, "a key", std::make_unique<ColorTimeline>(slot), clip,
       [&](const Value& k) {
         c = color(k, "color", {1, 1, 1, 1});
         return true;
       },
-      [&](const Value& k, float time) {
-        if (!readCurve(k, timeline->curves(), timeline->frameCount())) return false;
+      [&](ColorTimeline& tl, const Value& k, float time) {
+        if (!readCurve(k, tl.curves(), tl.frameCount())) return false;
         const float v[4] = {c.r, c.g, c.b, c.a};
-        timeline->addKey(time, v);
+        tl.addKey(time, v);
         return true;
       });
-  if (!read) return false;
-  clip.addTimeline(std::move(timeline));
-  return true;
 }
 
 bool Reader::readSlotTimelines(const std::string& name, const Value& anim, const SkeletonData& data,
@@ -478,21 +468,18 @@ bool Reader::readDrawOrderTimeline(const Value& anim, const SkeletonData& data, 
   const Value* order = array(anim, "drawOrder");
   if (!order && ok()) order = array(anim, "draworder");
   if (!order) return ok();
-  auto timeline = std::make_unique<DrawOrderTimeline>();
-  timeline->reserve(order->Size());
   DrawOrderScratch scratch;
   scratch.taken.resize(data.slots.size());
   const Value* offsets = nullptr;
-  const bool read = readKeys(
-      *order, "a draw order key",
+  return readTimeline(
+      *order, "a draw order key", std::make_unique<DrawOrderTimeline>(), clip,
       [&](const Value& k) {
         offsets = array(k, "offsets");
         return true;
       },
-      [&](const Value&, float time) { return readDrawOrderKey(time, offsets, data, scratch, *timeline); });
-  if (!read) return false;
-  clip.addTimeline(std::move(timeline));
-  return true;
+      [&](DrawOrderTimeline& tl, const Value&, float time) {
+        return readDrawOrderKey(time, offsets, data, scratch, tl);
+      });
 }
 
 bool Reader::readAnimation(const std::string& name, const Value& anim, SkeletonData& data) {
