@@ -95,6 +95,28 @@ enum PictureTag {
   kFoamRinsing = 1149,
 };
 
+// A touch's phases, as the play receives them.
+enum TouchPhase { kTouchBegan = 0, kTouchMoved = 1, kTouchEnded = 2 };
+
+// Step 4's modes, in the order the child goes through them.
+enum WheelsMode {
+  kWheelsOff = 1,  // tapping each old wheel takes it off
+  kFitTyres = 2,   // each spare tyre is dragged onto its hub
+  kTurnNuts = 3,   // circling each wheel turns it a full turn
+};
+
+// Step 4's codes for the dispatcher.
+enum WheelsCode {
+  kWheelDropped = 41,  // an old wheel has fallen off, n = its index
+  kRackGoesDown = 42,  // both tyres fitted
+  kWheelTurned = 43,   // a wheel turned its full turn, node = its hub, n = its index
+  kWheelsDone = 44,    // both wheels turned: the step ends
+  kRackComesUp = 45,   // both old wheels off
+  kTyreFitted = 46,    // a spare tyre reached its hub, node = the hub, n = the tyre's index
+  kTyresReady = 47,    // the rack is up: the tyres can be dragged
+  kRackGone = 48,      // the rack is down: the nuts can be turned
+};
+
 // Oil can animations, numbered as its tag.
 constexpr int kCanWaits = 1, kCanTilts = 2, kCanPours = 4, kCanLast = 6;
 
@@ -252,17 +274,17 @@ void GameMechanic::mechanicCallBack(engine::Node* node, int code, int n) {
     case 31: canFinished(); break;
     case 32: pourStops(); break;
     case 33: gaugeFull(); break;
-    case 41: wheelDropped(); break;
-    case 42: rackDown(); break;
-    case 43: wheelTurned(node); break;
-    case 44: stepEnd(); break;
-    case 45: rackUp(); break;
-    case 46: tyreFitted(node, n); break;
-    case 47:
-      mode = 2;
+    case kWheelDropped: wheelDropped(); break;
+    case kRackGoesDown: rackDown(); break;
+    case kWheelTurned: wheelTurned(node); break;
+    case kWheelsDone: stepEnd(); break;
+    case kRackComesUp: rackUp(); break;
+    case kTyreFitted: tyreFitted(node, n); break;
+    case kTyresReady:
+      mode = kFitTyres;
       inputReady = true;
       break;
-    case 48: nutsBegin(); break;
+    case kRackGone: nutsBegin(); break;
     case 51: foamStroke(); break;
     case 52: hoseBegins(); break;
     case 53: sprayDrop(); break;
@@ -627,93 +649,111 @@ void GameMechanic::gaugeFull() {
 
 void GameMechanic::makeWheels() {
   playSound("narr_05.mp3");
-  mode = 1;
+  mode = kWheelsOff;
   clearTargets();
   for (const WheelPlaces& wheel : kWheels)
     targets.emplace_back(addFrame(wheel.oldWheel, wheel.wheel.x, wheel.wheel.y, kFree));
 }
 
 void GameMechanic::playWheels(int phase) {
-  if (mode == 1 && phase == 0) {
-    for (std::size_t k = 0; k < targets.size(); ++k) {
-      engine::Sprite* wheel = targets[k].get();
-      if (wheel->getTag() != kFree || !wheel->getBoundingBox().containsPoint(touchPoint)) continue;
-      playSound("snd_tire1.mp3");
-      wheel->setTag(kDone);
-      std::vector<engine::FiniteTimeAction*> shake;
-      for (int i = 0; i < 3; ++i) {
-        for (float dx : {10.0f, -10.0f, -10.0f, 10.0f}) shake.push_back(engine::MoveBy::create(0.03f, Vec2(dx, 0)));
-      }
-      shake.push_back(engine::MoveBy::create(0.7f, Vec2(0, -500)));
-      const int index = static_cast<int>(k);
-      shake.push_back(call([this, index] { mechanicCallBack(nullptr, 41, index); }));
-      wheel->runAction(engine::Sequence::create(shake));
+  switch (mode) {
+    case kWheelsOff:
+      if (phase == kTouchBegan) takeWheelOff();
+      break;
+    case kFitTyres: fitTyre(phase); break;
+    case kTurnNuts: turnWheel(phase); break;
+    default: break;
+  }
+}
+
+// A tapped wheel shakes and falls off; it cannot be tapped again.
+void GameMechanic::takeWheelOff() {
+  for (std::size_t k = 0; k < targets.size(); ++k) {
+    engine::Sprite* wheel = targets[k].get();
+    if (wheel->getTag() != kFree || !wheel->getBoundingBox().containsPoint(touchPoint)) continue;
+    playSound("snd_tire1.mp3");
+    wheel->setTag(kDone);
+    std::vector<engine::FiniteTimeAction*> shake;
+    for (int i = 0; i < 3; ++i) {
+      for (float dx : {10.0f, -10.0f, -10.0f, 10.0f}) shake.push_back(engine::MoveBy::create(0.03f, Vec2(dx, 0)));
+    }
+    shake.push_back(engine::MoveBy::create(0.7f, Vec2(0, -500)));
+    const int index = static_cast<int>(k);
+    shake.push_back(call([this, index] { mechanicCallBack(nullptr, kWheelDropped, index); }));
+    wheel->runAction(engine::Sequence::create(shake));
+    return;
+  }
+}
+
+// A spare tyre taken from the rack follows the finger; released anywhere but on its hub,
+// it goes back to the rack.
+void GameMechanic::fitTyre(int phase) {
+  if (!draggedTyre) return;
+  if (phase == kTouchBegan) {
+    for (std::size_t k = 0; k < movables.size(); ++k) {
+      engine::Sprite* spare = movables[k].get();
+      if (spare->getTag() >= kSpareLast || !spare->getBoundingBox().containsPoint(touchPoint)) continue;
+      playSound("snd_tire2.mp3");
+      draggedTyre->setVisible(true);
+      draggedTyre->setPosition(touchPoint);
+      draggedTyre->setTag(kTyreDragged);
+      spare->setVisible(false);
+      pickedTyre = static_cast<int>(k);
       return;
     }
-  } else if (mode == 2) {
-    if (!draggedTyre) return;
-    if (phase == 0) {
-      for (std::size_t k = 0; k < movables.size(); ++k) {
-        engine::Sprite* spare = movables[k].get();
-        if (spare->getTag() >= kSpareLast || !spare->getBoundingBox().containsPoint(touchPoint)) continue;
-        playSound("snd_tire2.mp3");
-        draggedTyre->setVisible(true);
-        draggedTyre->setPosition(touchPoint);
-        draggedTyre->setTag(kTyreDragged);
-        spare->setVisible(false);
-        pickedTyre = static_cast<int>(k);
-        return;
-      }
-    } else if (phase == 1 && draggedTyre->getTag() == kTyreDragged) {
-      draggedTyre->setPosition(touchPoint);
-      // Spare tyre k fits hub k only, in the hub's central half.
-      if (pickedTyre < 0 || pickedTyre >= static_cast<int>(targets.size())) return;
-      engine::Sprite* hub = targets[pickedTyre].get();
-      if (hub->getTag() != kFree) return;
-      const engine::Size& size = hub->getContentSize();
-      const engine::Rect centre(hub->getPositionX() - size.width / 4, hub->getPositionY() - size.height / 4,
-                                size.width / 2, size.height / 2);
-      if (centre.containsPoint(touchPoint)) {
-        hub->setTag(kDone);
-        mechanicCallBack(hub, 46, pickedTyre);
-      }
-    } else if (phase == 2) {
-      draggedTyre->setVisible(false);
-      draggedTyre->setTag(kTyreIdle);
-      for (const engine::RefPtr<engine::Sprite>& spare : movables)
-        if (spare->getTag() < kSpareLast) spare->setVisible(true);
+  } else if (phase == kTouchMoved && draggedTyre->getTag() == kTyreDragged) {
+    draggedTyre->setPosition(touchPoint);
+    // Spare tyre k fits hub k only, in the hub's central half.
+    if (pickedTyre < 0 || pickedTyre >= static_cast<int>(targets.size())) return;
+    engine::Sprite* hub = targets[pickedTyre].get();
+    if (hub->getTag() != kFree) return;
+    const engine::Size& size = hub->getContentSize();
+    const engine::Rect centre(hub->getPositionX() - size.width / 4, hub->getPositionY() - size.height / 4,
+                              size.width / 2, size.height / 2);
+    if (centre.containsPoint(touchPoint)) {
+      hub->setTag(kDone);
+      mechanicCallBack(hub, kTyreFitted, pickedTyre);
     }
-  } else if (mode == 3) {
-    if (phase == 0) {
-      previousTouch = touchPoint;
-    } else if (phase == 1) {
-      for (std::size_t k = 0; k < targets.size(); ++k) {
-        engine::Sprite* hub = targets[k].get();
-        if (hub->getTag() == kTurned || !hub->getBoundingBox().containsPoint(touchPoint)) continue;
-        const Vec2& at = hub->getPosition();
-        const float a = std::atan2(at.y - touchPoint.y, at.x - touchPoint.x) * kDegrees;
-        const float b = std::atan2(at.y - previousTouch.y, at.x - previousTouch.x) * kDegrees;
-        const float d = b - a;
-        // One way only, and no jumps past the half-turn seam of the angle.
-        if (-100 < d && d < 0) {
-          if (hub->getRotation() + d >= -360) {
-            hub->setRotation(hub->getRotation() + d);
-          } else {
-            hub->setTag(kTurned);
-            hub->setRotation(0);
-            mechanicCallBack(hub, 43, static_cast<int>(k));
-          }
-        }
-        return;
+  } else if (phase == kTouchEnded) {
+    draggedTyre->setVisible(false);
+    draggedTyre->setTag(kTyreIdle);
+    for (const engine::RefPtr<engine::Sprite>& spare : movables)
+      if (spare->getTag() < kSpareLast) spare->setVisible(true);
+  }
+}
+
+// The finger circles a wheel the negative way; a full turn tightens its nuts.
+void GameMechanic::turnWheel(int phase) {
+  if (phase == kTouchBegan) {
+    previousTouch = touchPoint;
+    return;
+  }
+  if (phase != kTouchMoved) return;
+  for (std::size_t k = 0; k < targets.size(); ++k) {
+    engine::Sprite* hub = targets[k].get();
+    if (hub->getTag() == kTurned || !hub->getBoundingBox().containsPoint(touchPoint)) continue;
+    const Vec2& at = hub->getPosition();
+    const float a = std::atan2(at.y - touchPoint.y, at.x - touchPoint.x) * kDegrees;
+    const float b = std::atan2(at.y - previousTouch.y, at.x - previousTouch.x) * kDegrees;
+    const float d = b - a;
+    // One way only, and no jumps past the half-turn seam of the angle.
+    if (-100 < d && d < 0) {
+      if (hub->getRotation() + d >= -360) {
+        hub->setRotation(hub->getRotation() + d);
+      } else {
+        hub->setTag(kTurned);
+        hub->setRotation(0);
+        mechanicCallBack(hub, kWheelTurned, static_cast<int>(k));
       }
     }
+    return;
   }
 }
 
 void GameMechanic::wheelDropped() {
   if (++count < static_cast<int>(std::size(kWheels))) return;
   inputReady = false;
-  mechanicCallBack(nullptr, 45, 0);
+  mechanicCallBack(nullptr, kRackComesUp, 0);
 }
 
 // The rack rises with the spare tyres and their markers; the hubs fade in.
@@ -752,7 +792,7 @@ void GameMechanic::rackUp() {
   draggedTyre->setPosition(touchPoint);
   draggedTyre->setVisible(false);
   back->addChild(draggedTyre.get(), 2, kTyreIdle);
-  sendLater(1.4f, 47);
+  sendLater(1.4f, kTyresReady);
 }
 
 void GameMechanic::tyreFitted(engine::Node* slot, int k) {
@@ -780,7 +820,7 @@ void GameMechanic::tyreFitted(engine::Node* slot, int k) {
   if (k < static_cast<int>(movables.size())) movables[k]->setTag(kSpareUsed);
   if (count == static_cast<int>(std::size(kWheels))) {
     inputReady = false;
-    sendLater(1.5f, 42);
+    sendLater(1.5f, kRackGoesDown);
   }
 }
 
@@ -791,7 +831,7 @@ void GameMechanic::rackDown() {
   if (!rack) return;
   rack->runAction(engine::Sequence::create(
       engine::MoveTo::create(1, Vec2(rack->getPositionX(), -rack->getContentSize().height / 2)),
-      call([this] { mechanicCallBack(nullptr, 48, 0); }), nullptr));
+      call([this] { mechanicCallBack(nullptr, kRackGone, 0); }), nullptr));
 }
 
 void GameMechanic::nutsBegin() {
@@ -805,7 +845,7 @@ void GameMechanic::nutsBegin() {
     hint->runAction(engine::RepeatForever::create(
         engine::Sequence::create(engine::ScaleTo::create(0.5f, 1), engine::ScaleTo::create(0.5f, 0.9f), nullptr)));
   }
-  mode = 3;
+  mode = kTurnNuts;
   inputReady = true;
 }
 
@@ -836,7 +876,7 @@ void GameMechanic::wheelTurned(engine::Node* slot) {
                                               engine::RemoveSelf::create(), nullptr));
   if (count == static_cast<int>(std::size(kWheels))) {
     inputReady = false;
-    sendLater(1, 44);
+    sendLater(1, kWheelsDone);
   }
 }
 

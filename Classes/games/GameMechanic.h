@@ -85,6 +85,9 @@ class GameMechanic : public GameScene {
   void playBolts(int phase);
   void playOil(int phase);
   void playWheels(int phase);
+  void takeWheelOff();
+  void fitTyre(int phase);
+  void turnWheel(int phase);
   void playSponge(int phase);
   void playHose(int phase);
 

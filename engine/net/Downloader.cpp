@@ -1,6 +1,5 @@
 #include "engine/net/Downloader.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,26 +7,17 @@
 
 #include "engine/base/Log.h"
 #include "engine/net/CurlWorker.h"
-#include "engine/platform/MainThreadQueue.h"
+#include "engine/net/Lifetime.h"
 
 namespace engine {
-namespace detail {
-
-// Shared with queued callbacks, which check it before they call back.
-struct DownloaderToken {
-  std::atomic<bool> alive{true};
-  Downloader* downloader = nullptr;
-};
-
-}  // namespace detail
-
 namespace {
 
 constexpr long kConnectTimeoutMs = 10000;
 // A transfer that moves no byte for this long is given up.
 constexpr long kStallSeconds = 30;
 
-using TokenPtr = std::shared_ptr<detail::DownloaderToken>;
+using Token = detail::Lifetime<Downloader>;
+using TokenPtr = std::shared_ptr<Token>;
 using TaskPtr = std::shared_ptr<const DownloadTask>;
 
 // Bytes seen by the worker and bytes already reported, so that one queued
@@ -42,10 +32,9 @@ struct Progress {
 
 void postError(const TokenPtr& token, const TaskPtr& task, int code, int internal, const std::string& text) {
   engine::log("Downloader: %s failed: %s", task->requestURL.c_str(), text.c_str());
-  MainThreadQueue::getInstance().post([token, task, code, internal, text] {
-    if (!token->alive) return;
+  detail::postWhileAlive(token, [task, code, internal, text](Downloader& downloader) {
     // A copy, so that the callback may destroy the downloader.
-    auto callback = token->downloader->onTaskError;
+    auto callback = downloader.onTaskError;
     if (callback) callback(*task, code, internal, text);
   });
 }
@@ -118,11 +107,9 @@ class DownloadTransfer : public detail::CurlTransfer {
                 "can not store " + _task->storagePath + ": " + std::strerror(err));
       return;
     }
-    auto token = _token;
     auto task = _task;
-    MainThreadQueue::getInstance().post([token, task] {
-      if (!token->alive) return;
-      auto callback = token->downloader->onFileTaskSuccess;
+    detail::postWhileAlive(_token, [task](Downloader& downloader) {
+      auto callback = downloader.onFileTaskSuccess;
       if (callback) callback(*task);
     });
   }
@@ -161,11 +148,9 @@ class DownloadTransfer : public detail::CurlTransfer {
   }
 
   void postProgress() {
-    auto token = _token;
     auto task = _task;
     auto progress = _progress;
-    MainThreadQueue::getInstance().post([token, task, progress] {
-      if (!token->alive) return;
+    detail::postWhileAlive(_token, [task, progress](Downloader& downloader) {
       int64_t received, delta, total;
       {
         std::lock_guard<std::mutex> lock(progress->mutex);
@@ -176,7 +161,7 @@ class DownloadTransfer : public detail::CurlTransfer {
         progress->queued = false;
       }
       if (delta <= 0) return;
-      auto callback = token->downloader->onTaskProgress;
+      auto callback = downloader.onTaskProgress;
       if (callback) callback(*task, delta, received, total);
     });
   }
@@ -201,13 +186,11 @@ class DownloadTransfer : public detail::CurlTransfer {
 }  // namespace
 
 Downloader::Downloader()
-    : _token(std::make_shared<detail::DownloaderToken>()), _worker(std::make_unique<detail::CurlWorker>()) {
-  _token->downloader = this;
-}
+    : _token(std::make_shared<Token>(this)), _worker(std::make_unique<detail::CurlWorker>()) {}
 
 Downloader::~Downloader() {
   // First, so that callbacks already queued are dropped.
-  _token->alive = false;
+  _token->end();
   // Joins the worker; cancelled transfers remove their temporary files.
   _worker.reset();
 }

@@ -8,7 +8,8 @@ namespace engine {
 
 namespace detail {
 class CurlWorker;
-struct DownloaderToken;
+template <typename Owner>
+class Lifetime;
 }  // namespace detail
 
 struct DownloadTask {
@@ -53,7 +54,7 @@ class Downloader {
       onTaskError;
 
  private:
-  std::shared_ptr<detail::DownloaderToken> _token;
+  std::shared_ptr<detail::Lifetime<Downloader>> _token;
   std::unique_ptr<detail::CurlWorker> _worker;
 };
 

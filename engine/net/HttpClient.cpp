@@ -7,16 +7,15 @@
 
 #include "engine/base/Log.h"
 #include "engine/net/CurlWorker.h"
-#include "engine/platform/MainThreadQueue.h"
+#include "engine/net/Lifetime.h"
 
 namespace engine {
 namespace detail {
 
-// Shared with queued answers, which check it before they call back.
-struct HttpClientToken {
-  std::atomic<bool> alive{true};
+// The client's life, and the requests sent whose answer has not called back yet.
+struct HttpClientToken : Lifetime<HttpClient> {
+  using Lifetime::Lifetime;
   std::atomic<size_t> inFlight{0};
-  HttpClient* client = nullptr;
 };
 
 }  // namespace detail
@@ -89,13 +88,11 @@ class HttpTransfer : public detail::CurlTransfer {
 
  private:
   void deliver() {
-    auto token = _token;
     auto response = _response;
-    MainThreadQueue::getInstance().post([token, response] {
-      if (!token->alive) return;
+    detail::postWhileAlive(_token, [token = _token, response](HttpClient& client) {
       --token->inFlight;
       const auto& callback = response->getHttpRequest()->getResponseCallback();
-      if (callback) callback(token->client, response.get());
+      if (callback) callback(&client, response.get());
     });
   }
 
@@ -148,13 +145,11 @@ HttpClient* HttpClient::getInstanceIfAny() { return instanceSlot().get(); }
 void HttpClient::destroyInstance() { instanceSlot().reset(); }
 
 HttpClient::HttpClient()
-    : _token(std::make_shared<detail::HttpClientToken>()), _worker(std::make_unique<detail::CurlWorker>()) {
-  _token->client = this;
-}
+    : _token(std::make_shared<detail::HttpClientToken>(this)), _worker(std::make_unique<detail::CurlWorker>()) {}
 
 HttpClient::~HttpClient() {
   // First, so that answers already queued are dropped.
-  _token->alive = false;
+  _token->end();
   _worker.reset();
 }
 

@@ -87,10 +87,26 @@ class Reader {
   bool readSkin(const std::string& name, const Value& slots, SkeletonData& data);
   bool readEvents(const Value& root, SkeletonData& data);
   bool readAnimation(const std::string& name, const Value& anim, SkeletonData& data);
+  bool readBoneTimelines(const std::string& name, const Value& anim, const SkeletonData& data, SkeletonClip& clip);
+  bool readBoneTimeline(const std::string& kind, int bone, const Value& keys, SkeletonClip& clip);
+  bool readSlotTimelines(const std::string& name, const Value& anim, const SkeletonData& data, SkeletonClip& clip);
+  bool readAttachmentTimeline(int slot, const Value& keys, SkeletonClip& clip);
+  bool readColorTimeline(int slot, const Value& keys, SkeletonClip& clip);
+  bool readEventKeys(const std::string& name, const Value& anim, const SkeletonData& data, SkeletonClip& clip);
+  bool readDrawOrderTimeline(const Value& anim, const SkeletonData& data, SkeletonClip& clip);
+  struct DrawOrderScratch {
+    std::vector<bool> taken;
+    std::vector<DrawOrderTimeline::Move> moves;
+  };
+  bool readDrawOrderKey(float time, const Value* offsets, const SkeletonData& data, DrawOrderScratch& scratch,
+                        DrawOrderTimeline& timeline);
+  template <typename T, typename ReadFields, typename AddKey>
+  bool readTimeline(const Value& keys, const char* what, std::unique_ptr<T> timeline, SkeletonClip& clip,
+                    ReadFields readFields, AddKey addKey);
   bool readCurve(const Value& key, CurveSet& curves, size_t frame);
   template <typename T>
-  bool readCurveTimeline(const Value& keys, T& timeline, const char* const* names, int count,
-                         float fallback, float scale);
+  bool readCurveTimeline(const Value& keys, std::unique_ptr<T> timeline, const char* const* names, int count,
+                         float fallback, float scale, SkeletonClip& clip);
 
   const Atlas* _atlas;
   float _scale;
@@ -284,166 +300,194 @@ bool Reader::readCurve(const Value& key, CurveSet& curves, size_t frame) {
   return true;
 }
 
-template <typename T>
-bool Reader::readCurveTimeline(const Value& keys, T& timeline, const char* const* names, int count,
-                               float fallback, float scale) {
-  if (!keys.IsArray()) return fail("a timeline is not an array");
-  timeline.reserve(keys.Size());
-  float last = 0;  // negative times count as out of order
+// Reads the keys of one timeline, in time order (negative times count as out of order), and
+// adds it to the clip. readFields(key) reads what a key holds: its faults come before the
+// order's. addKey(timeline, key, time) stores the key once its time is known to be in order.
+template <typename T, typename ReadFields, typename AddKey>
+bool Reader::readTimeline(const Value& keys, const char* what, std::unique_ptr<T> timeline, SkeletonClip& clip,
+                          ReadFields readFields, AddKey addKey) {
+  timeline->reserve(keys.Size());
+  float last = 0;
   for (const Value& k : keys.GetArray()) {
-    if (!k.IsObject()) return fail("a key is not an object");
+    if (!k.IsObject()) return fail(std::string(what) + " is not an object");
     float time = number(k, "time", 0);
-    float v[4];
-    for (int i = 0; i < count; ++i) v[i] = number(k, names[i], fallback) * scale;
-    if (!ok()) return false;
+    if (!readFields(k) || !ok()) return false;
     if (time < last) return fail("keys out of time order");
     last = time;
-    size_t frame = timeline.frameCount();
-    if (!readCurve(k, timeline.curves(), frame)) return false;
-    timeline.addKey(time, v);
+    if (!addKey(*timeline, k, time)) return false;
+  }
+  clip.addTimeline(std::move(timeline));
+  return true;
+}
+
+template <typename T>
+bool Reader::readCurveTimeline(const Value& keys, std::unique_ptr<T> timeline, const char* const* names,
+                               int count, float fallback, float scale, SkeletonClip& clip) {
+  if (!keys.IsArray()) return fail("a timeline is not an array");
+  float v[4];
+  return readTimeline(
+      keys, "a key", std::move(timeline), clip,
+      [&](const Value& k) {
+        for (int i = 0; i < count; ++i) v[i] = number(k, names[i], fallback) * scale;
+        return true;
+      },
+      [&](T& tl, const Value& k, float time) {
+        if (!readCurve(k, tl.curves(), tl.frameCount())) return false;
+        tl.addKey(time, v);
+        return true;
+      });
+}
+
+// Kinds a bone's timelines may have other than these are not played.
+bool Reader::readBoneTimeline(const std::string& kind, int bone, const Value& keys, SkeletonClip& clip) {
+  static const char* const kAngle[] = {"angle"};
+  static const char* const kXY[] = {"x", "y"};
+  if (kind == "rotate") return readCurveTimeline(keys, std::make_unique<RotateTimeline>(bone), kAngle, 1, 0, 1, clip);
+  if (kind == "translate")
+    return readCurveTimeline(keys, std::make_unique<TranslateTimeline>(bone), kXY, 2, 0, _scale, clip);
+  if (kind == "scale") return readCurveTimeline(keys, std::make_unique<ScaleTimeline>(bone), kXY, 2, 1, 1, clip);
+  if (kind == "shear") return readCurveTimeline(keys, std::make_unique<ShearTimeline>(bone), kXY, 2, 0, 1, clip);
+  return true;
+}
+
+bool Reader::readBoneTimelines(const std::string& name, const Value& anim, const SkeletonData& data,
+                               SkeletonClip& clip) {
+  const Value* bones = object(anim, "bones");
+  if (!bones) return ok();
+  for (auto b = bones->MemberBegin(); b != bones->MemberEnd(); ++b) {
+    std::string boneName(b->name.GetString(), b->name.GetStringLength());
+    int bone = data.findBoneIndex(boneName);
+    if (bone < 0) return fail("animation " + name + " moves an unknown bone " + boneName);
+    if (!b->value.IsObject()) return fail("animation " + name + " bone " + boneName + " is not an object");
+    for (auto t = b->value.MemberBegin(); t != b->value.MemberEnd(); ++t)
+      if (!readBoneTimeline(t->name.GetString(), bone, t->value, clip)) return false;
+  }
+  return ok();
+}
+
+bool Reader::readAttachmentTimeline(int slot, const Value& keys, SkeletonClip& clip) {
+  const Value* n = nullptr;
+  return readTimeline(
+      keys, "a key", std::make_unique<AttachmentTimeline>(slot), clip,
+      [&](const Value& k) {
+        n = member(k, "name");
+        return n && !n->IsString() ? fail("\"name\" is not a string") : true;
+      },
+      [&](AttachmentTimeline& tl, const Value&, float time) {
+        tl.addKey(time, n != nullptr, n ? std::string(n->GetString(), n->GetStringLength()) : "");
+        return true;
+      });
+}
+
+bool Reader::readColorTimeline(int slot, const Value& keys, SkeletonClip& clip) {
+  Color4F c;
+  return readTimeline(
+      keys, "a key", std::make_unique<ColorTimeline>(slot), clip,
+      [&](const Value& k) {
+        c = color(k, "color", {1, 1, 1, 1});
+        return true;
+      },
+      [&](ColorTimeline& tl, const Value& k, float time) {
+        if (!readCurve(k, tl.curves(), tl.frameCount())) return false;
+        const float v[4] = {c.r, c.g, c.b, c.a};
+        tl.addKey(time, v);
+        return true;
+      });
+}
+
+bool Reader::readSlotTimelines(const std::string& name, const Value& anim, const SkeletonData& data,
+                               SkeletonClip& clip) {
+  const Value* slots = object(anim, "slots");
+  if (!slots) return ok();
+  for (auto s = slots->MemberBegin(); s != slots->MemberEnd(); ++s) {
+    std::string slotName(s->name.GetString(), s->name.GetStringLength());
+    int slot = data.findSlotIndex(slotName);
+    if (slot < 0) return fail("animation " + name + " changes an unknown slot " + slotName);
+    if (!s->value.IsObject()) return fail("animation " + name + " slot " + slotName + " is not an object");
+    if (const Value* keys = array(s->value, "attachment"))
+      if (!readAttachmentTimeline(slot, *keys, clip)) return false;
+    if (!ok()) return false;
+    if (const Value* keys = array(s->value, "color"))
+      if (!readColorTimeline(slot, *keys, clip)) return false;
+    if (!ok()) return false;
   }
   return true;
 }
 
-bool Reader::readAnimation(const std::string& name, const Value& anim, SkeletonData& data) {
-  auto animation = std::make_unique<SkeletonClip>(name);
-  static const char* const kAngle[] = {"angle"};
-  static const char* const kXY[] = {"x", "y"};
-
-  if (const Value* bones = object(anim, "bones")) {
-    for (auto b = bones->MemberBegin(); b != bones->MemberEnd(); ++b) {
-      std::string boneName(b->name.GetString(), b->name.GetStringLength());
-      int bone = data.findBoneIndex(boneName);
-      if (bone < 0) return fail("animation " + name + " moves an unknown bone " + boneName);
-      if (!b->value.IsObject()) return fail("animation " + name + " bone " + boneName + " is not an object");
-      for (auto t = b->value.MemberBegin(); t != b->value.MemberEnd(); ++t) {
-        std::string kind = t->name.GetString();
-        if (kind == "rotate") {
-          auto tl = std::make_unique<RotateTimeline>(bone);
-          if (!readCurveTimeline(t->value, *tl, kAngle, 1, 0, 1)) return false;
-          animation->addTimeline(std::move(tl));
-        } else if (kind == "translate") {
-          auto tl = std::make_unique<TranslateTimeline>(bone);
-          if (!readCurveTimeline(t->value, *tl, kXY, 2, 0, _scale)) return false;
-          animation->addTimeline(std::move(tl));
-        } else if (kind == "scale") {
-          auto tl = std::make_unique<ScaleTimeline>(bone);
-          if (!readCurveTimeline(t->value, *tl, kXY, 2, 1, 1)) return false;
-          animation->addTimeline(std::move(tl));
-        } else if (kind == "shear") {
-          auto tl = std::make_unique<ShearTimeline>(bone);
-          if (!readCurveTimeline(t->value, *tl, kXY, 2, 0, 1)) return false;
-          animation->addTimeline(std::move(tl));
-        }
-      }
-    }
+bool Reader::readEventKeys(const std::string& name, const Value& anim, const SkeletonData& data,
+                           SkeletonClip& clip) {
+  const Value* events = array(anim, "events");
+  if (!events) return ok();
+  std::vector<EventKey> keys;
+  for (const Value& k : events->GetArray()) {
+    if (!k.IsObject()) return fail("an event key is not an object");
+    EventKey key;
+    key.time = number(k, "time", 0);
+    std::string evName = text(k, "name");
+    key.data = data.findEvent(evName);
+    if (!key.data) return fail("animation " + name + " fires an unknown event " + evName);
+    key.intValue = integer(k, "int", key.data->intValue);
+    key.floatValue = number(k, "float", key.data->floatValue);
+    key.stringValue = text(k, "string", key.data->stringValue);
+    if (!ok()) return false;
+    keys.push_back(std::move(key));
   }
-  if (!ok()) return false;
+  // Sorted first, so that each lands at the end: keys out of order cost no shifting.
+  std::stable_sort(keys.begin(), keys.end(), [](const EventKey& a, const EventKey& b) { return a.time < b.time; });
+  for (EventKey& key : keys) clip.addEvent(std::move(key));
+  return true;
+}
 
-  if (const Value* slots = object(anim, "slots")) {
-    for (auto s = slots->MemberBegin(); s != slots->MemberEnd(); ++s) {
-      std::string slotName(s->name.GetString(), s->name.GetStringLength());
-      int slot = data.findSlotIndex(slotName);
-      if (slot < 0) return fail("animation " + name + " changes an unknown slot " + slotName);
-      if (!s->value.IsObject()) return fail("animation " + name + " slot " + slotName + " is not an object");
-      if (const Value* keys = array(s->value, "attachment")) {
-        auto tl = std::make_unique<AttachmentTimeline>(slot);
-        tl->reserve(keys->Size());
-        float last = 0;  // negative times count as out of order
-        for (const Value& k : keys->GetArray()) {
-          if (!k.IsObject()) return fail("a key is not an object");
-          float time = number(k, "time", 0);
-          const Value* n = member(k, "name");
-          if (n && !n->IsString()) return fail("\"name\" is not a string");
-          if (!ok()) return false;
-          if (time < last) return fail("keys out of time order");
-          last = time;
-          tl->addKey(time, n != nullptr, n ? std::string(n->GetString(), n->GetStringLength()) : "");
-        }
-        animation->addTimeline(std::move(tl));
-      }
+// Listed slots move by their offset; the others keep their order in the gaps. The scratch
+// lists are kept from key to key: one place per slot, all free between keys.
+bool Reader::readDrawOrderKey(float time, const Value* offsets, const SkeletonData& data, DrawOrderScratch& scratch,
+                              DrawOrderTimeline& timeline) {
+  std::vector<DrawOrderTimeline::Move>& moves = scratch.moves;
+  std::vector<bool>& taken = scratch.taken;
+  moves.clear();
+  if (offsets) {
+    const long n = static_cast<long>(taken.size());
+    for (const Value& o : offsets->GetArray()) {
+      if (!o.IsObject()) return fail("a draw order offset is not an object");
+      int slot = data.findSlotIndex(text(o, "slot"));
+      int offset = integer(o, "offset", 0);
       if (!ok()) return false;
-      if (const Value* keys = array(s->value, "color")) {
-        auto tl = std::make_unique<ColorTimeline>(slot);
-        tl->reserve(keys->Size());
-        float last = 0;  // negative times count as out of order
-        for (const Value& k : keys->GetArray()) {
-          if (!k.IsObject()) return fail("a key is not an object");
-          float time = number(k, "time", 0);
-          Color4F c = color(k, "color", {1, 1, 1, 1});
-          if (!ok()) return false;
-          if (time < last) return fail("keys out of time order");
-          last = time;
-          if (!readCurve(k, tl->curves(), tl->frameCount())) return false;
-          const float v[4] = {c.r, c.g, c.b, c.a};
-          tl->addKey(time, v);
-        }
-        animation->addTimeline(std::move(tl));
-      }
-      if (!ok()) return false;
+      if (slot < 0 || (!moves.empty() && slot <= moves.back().slot)) return fail("a draw order names a bad slot");
+      long to = static_cast<long>(slot) + offset;
+      if (to < 0 || to >= n || taken[to]) return fail("a draw order offset is out of range");
+      taken[to] = true;
+      moves.push_back({slot, static_cast<int>(to)});
     }
+    for (const DrawOrderTimeline::Move& m : moves) taken[m.position] = false;
   }
-  if (!ok()) return false;
+  timeline.addKey(time, moves);
+  return true;
+}
 
-  if (const Value* events = array(anim, "events")) {
-    std::vector<EventKey> keys;
-    for (const Value& k : events->GetArray()) {
-      if (!k.IsObject()) return fail("an event key is not an object");
-      EventKey key;
-      key.time = number(k, "time", 0);
-      std::string evName = text(k, "name");
-      key.data = data.findEvent(evName);
-      if (!key.data) return fail("animation " + name + " fires an unknown event " + evName);
-      key.intValue = integer(k, "int", key.data->intValue);
-      key.floatValue = number(k, "float", key.data->floatValue);
-      key.stringValue = text(k, "string", key.data->stringValue);
-      if (!ok()) return false;
-      keys.push_back(std::move(key));
-    }
-    // Sorted first, so that each lands at the end: keys out of order cost no shifting.
-    std::stable_sort(keys.begin(), keys.end(), [](const EventKey& a, const EventKey& b) { return a.time < b.time; });
-    for (EventKey& key : keys) animation->addEvent(std::move(key));
-  }
-  if (!ok()) return false;
-
+bool Reader::readDrawOrderTimeline(const Value& anim, const SkeletonData& data, SkeletonClip& clip) {
   const Value* order = array(anim, "drawOrder");
   if (!order && ok()) order = array(anim, "draworder");
-  if (order) {
-    auto tl = std::make_unique<DrawOrderTimeline>();
-    tl->reserve(order->Size());
-    const long n = static_cast<long>(data.slots.size());
-    std::vector<bool> taken(static_cast<size_t>(n));  // places of the key being read
-    std::vector<DrawOrderTimeline::Move> moves;
-    float last = 0;  // negative times count as out of order
-    for (const Value& k : order->GetArray()) {
-      if (!k.IsObject()) return fail("a draw order key is not an object");
-      float time = number(k, "time", 0);
-      const Value* offsets = array(k, "offsets");
-      if (!ok()) return false;
-      if (time < last) return fail("keys out of time order");
-      last = time;
-      moves.clear();
-      if (offsets) {
-        // Listed slots move by their offset; the others keep their order in the gaps.
-        for (const Value& o : offsets->GetArray()) {
-          if (!o.IsObject()) return fail("a draw order offset is not an object");
-          int slot = data.findSlotIndex(text(o, "slot"));
-          int offset = integer(o, "offset", 0);
-          if (!ok()) return false;
-          if (slot < 0 || (!moves.empty() && slot <= moves.back().slot)) return fail("a draw order names a bad slot");
-          long to = static_cast<long>(slot) + offset;
-          if (to < 0 || to >= n || taken[to]) return fail("a draw order offset is out of range");
-          taken[to] = true;
-          moves.push_back({slot, static_cast<int>(to)});
-        }
-        for (const DrawOrderTimeline::Move& m : moves) taken[m.position] = false;
-      }
-      tl->addKey(time, moves);
-    }
-    animation->addTimeline(std::move(tl));
-  }
-  if (!ok()) return false;
-  data.addAnimation(std::move(animation));
+  if (!order) return ok();
+  DrawOrderScratch scratch;
+  scratch.taken.resize(data.slots.size());
+  const Value* offsets = nullptr;
+  return readTimeline(
+      *order, "a draw order key", std::make_unique<DrawOrderTimeline>(), clip,
+      [&](const Value& k) {
+        offsets = array(k, "offsets");
+        return true;
+      },
+      [&](DrawOrderTimeline& tl, const Value&, float time) {
+        return readDrawOrderKey(time, offsets, data, scratch, tl);
+      });
+}
+
+bool Reader::readAnimation(const std::string& name, const Value& anim, SkeletonData& data) {
+  auto clip = std::make_unique<SkeletonClip>(name);
+  if (!readBoneTimelines(name, anim, data, *clip) || !readSlotTimelines(name, anim, data, *clip) ||
+      !readEventKeys(name, anim, data, *clip) || !readDrawOrderTimeline(anim, data, *clip))
+    return false;
+  data.addAnimation(std::move(clip));
   return true;
 }
 
