@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "JobE2E.h"
 #include "JobPlays.h"
 #include "RunnerProcess.h"
 #include "carpenter/CarpenterPlaces.h"
@@ -78,16 +79,9 @@ std::vector<std::pair<double, std::string>> playEvents() {
   return events;
 }
 
-class CarpenterE2E : public ::testing::TestWithParam<std::time_t> {
+class CarpenterE2E : public e2e::ClockedJobE2E {
  protected:
-  void SetUp() override { ASSERT_TRUE(run.prepare("jobsgame-carpenter")); }
-  // Kept for a look when the run went wrong, or when CARPENTER_E2E_KEEP is set.
-  void TearDown() override { run.keepIf(HasFailure(), "CARPENTER_E2E_KEEP"); }
-
-  static Rgba at(const engine::Image& image, int x, int y) { return e2e::designPixel(image, x, y); }
-  static bool near(const Rgba& a, const Rgba& b, int tolerance = 8) { return e2e::nearColour(a, b, tolerance); }
-
-  e2e::JobRun run{kCarpenter, GetParam()};
+  CarpenterE2E() : e2e::ClockedJobE2E(kCarpenter, "carpenter") {}
 };
 
 TEST_P(CarpenterE2E, FromTheFourthJobButtonThroughTheFourStepsToTheEnding) {

@@ -14,9 +14,6 @@
 
 namespace {
 
-// The card's light spins in the middle of the screen, over the town.
-constexpr int kCardProbe[2] = {512, 330};
-
 using e2e::Rgba;
 
 class DeliveryE2E : public DeliveryRehearsal {
@@ -69,8 +66,7 @@ TEST_F(DeliveryE2E, FromTheThirdJobButtonThroughTenDeliveriesToTheEnding) {
 
   for (size_t k = 0; k < rehearsal.deliveries.size(); ++k) {
     engine::Image card = run.shot(shotName(static_cast<int>(k)));
-    EXPECT_FALSE(near(at(card, kCardProbe[0], kCardProbe[1]), at(town, kCardProbe[0], kCardProbe[1]), 24))
-        << "a card in the middle after delivery " << k + 1;
+    EXPECT_TRUE(e2e::showsCardLight(card)) << "a card in the middle after delivery " << k + 1;
   }
   EXPECT_TRUE(e2e::showsPicture(run.shot("ending"), e2e::jobPicture(GAME_DELIVERY, "ed.jpg"))) << "the ending";
 }

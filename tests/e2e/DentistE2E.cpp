@@ -11,8 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "JobE2E.h"
 #include "JobPlays.h"
 #include "RunnerProcess.h"
+#include "engine/base/Format.h"
 
 namespace {
 
@@ -38,8 +40,9 @@ constexpr int kFoams[][2] = {
 // The water sprays the 160-point square below and left of the finger: a grid of five by four.
 constexpr int kWashColumns[] = {340, 490, 640, 790, 910};
 constexpr int kWashRows[] = {200, 350, 500, 600};
-// Inside the step panel's picture, off its label; the picture changes with each step.
+// Inside the step panel's picture, which changes with each step; the picture's own point.
 constexpr int kStepProbe[2] = {157, 194};
+constexpr int kStepPictureProbe[2] = {95, 95};
 // The middle of the teeth, clear of every tool until the teeth turn white: a card over its
 // light covers it.
 constexpr int kRewardProbe[2] = {470, 300};
@@ -157,22 +160,18 @@ Events fesuEvents() {
 // the row of slots.
 constexpr int kBackProbe[2] = {700, 590};
 
-class DentistE2E : public ::testing::Test {
+class DentistE2E : public e2e::JobE2E {
  protected:
-  explicit DentistE2E(std::time_t wallClock = e2e::kDefaultWallClock) : run(kDentist, wallClock) {}
-  void SetUp() override { ASSERT_TRUE(run.prepare("jobsgame-dentist")); }
-  // Kept for a look when the run went wrong, or when DENTIST_E2E_KEEP is set.
-  void TearDown() override { run.keepIf(HasFailure(), "DENTIST_E2E_KEEP"); }
+  explicit DentistE2E(std::time_t wallClock = e2e::kDefaultWallClock) : e2e::JobE2E(kDentist, "dentist", wallClock) {}
 
-  static Rgba pixel(const engine::Image& image, const int (&p)[2]) { return e2e::designPixel(image, p[0], p[1]); }
-  static bool near(const Rgba& a, const Rgba& b, int tolerance = 8) { return e2e::nearColour(a, b, tolerance); }
+  static Rgba pixel(const engine::Image& image, const int (&p)[2]) { return at(image, p[0], p[1]); }
 
   // What either character's run shows: the opening, the character's own mouth, each step's
-  // own picture on the panel, foam laid on the teeth, a card over its light for each step
-  // before the mouth turns clean, and the ending.
+  // own picture on the panel ("vusko_d_1.png" on the first), foam laid on the teeth, a card
+  // over its light for each step before the mouth turns clean, and the ending.
   template <size_t N>
-  void expectPlayed(const char* character, int toolSteps, const int (&foams)[N][2], double cleanFrom,
-                    int cardsBefore, double playSeconds) {
+  void expectPlayed(const char* character, const char* stepPictures, int toolSteps, const int (&foams)[N][2],
+                    double cleanFrom, int cardsBefore, double playSeconds) {
     engine::Image opening = run.shot("opening");
     ASSERT_EQ(opening.getWidth(), 1024);
     EXPECT_TRUE(e2e::showsPicture(opening, e2e::jobPicture(kDentist, "op.jpg"))) << "the opening picture";
@@ -186,6 +185,11 @@ class DentistE2E : public ::testing::Test {
     for (int step = 0; step < toolSteps; ++step) steps.push_back(pixel(run.shot("step" + std::to_string(step)), kStepProbe));
     for (size_t i = 1; i < steps.size(); ++i)
       EXPECT_FALSE(near(steps[i], steps[i - 1])) << "the panel moves on to step " << i;
+    for (size_t i = 0; i < steps.size(); ++i) {
+      const std::string picture = engine::format(stepPictures, static_cast<int>(i) + 1);
+      EXPECT_TRUE(near(steps[i], e2e::jobFramePixel(kDentist, sheet, picture, kStepPictureProbe[0], kStepPictureProbe[1])))
+          << "step " << i << " shows " << picture;
+    }
 
     engine::Image before = run.shot("step" + std::to_string(toolSteps - 2)), foam = run.shot("foam");
     int dabbed = 0;
@@ -211,14 +215,12 @@ class DentistE2E : public ::testing::Test {
     ASSERT_FALSE(ending.empty()) << "the ending never came";
     std::fprintf(stderr, "ending in %s\n", ending.c_str());
   }
-
-  e2e::JobRun run;
 };
 
 TEST_F(DentistE2E, FromTheEighthJobButtonThroughVuskosStepsToTheEnding) {
   e2e::RunResult result = run.play(playEvents(), kPlaySeconds);
   ASSERT_EQ(result.status, 0) << result.output;
-  expectPlayed("vusko", 5, kFoams, kWhitening, 4, kPlaySeconds);
+  expectPlayed("vusko", "vusko_d_%d.png", 5, kFoams, kWhitening, 4, kPlaySeconds);
 }
 
 class DentistFesuE2E : public DentistE2E {
@@ -230,7 +232,7 @@ class DentistFesuE2E : public DentistE2E {
 TEST_F(DentistFesuE2E, FromTheEighthJobButtonThroughFesusStepsToTheEnding) {
   e2e::RunResult result = run.play(fesuEvents(), kFesuPlaySeconds);
   ASSERT_EQ(result.status, 0) << result.output;
-  expectPlayed("fesu", 6, kFesuFoams, kFesuCleanMouth, 4, kFesuPlaySeconds);
+  expectPlayed("fesu", "fesu_c_%d.png", 6, kFesuFoams, kFesuCleanMouth, 4, kFesuPlaySeconds);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "JobE2E.h"
 #include "JobPlays.h"
 #include "RunnerProcess.h"
 
@@ -59,22 +60,16 @@ std::vector<std::pair<double, std::string>> playEvents() {
   return events;
 }
 
-class FarmerE2E : public ::testing::TestWithParam<std::time_t> {
+class FarmerE2E : public e2e::ClockedJobE2E {
  protected:
-  void SetUp() override { ASSERT_TRUE(run.prepare("jobsgame-farmer")); }
-  // Kept for a look when the run went wrong, or when FARMER_E2E_KEEP is set.
-  void TearDown() override { run.keepIf(HasFailure(), "FARMER_E2E_KEEP"); }
+  FarmerE2E() : e2e::ClockedJobE2E(kFarmer, "farmer") {}
 
-  static Rgba px(const engine::Image& image, int x, int y) { return e2e::designPixel(image, x, y); }
-  static bool same(const Rgba& a, const Rgba& b, int tolerance = 8) { return e2e::nearColour(a, b, tolerance); }
   // Some of the points differ between the two frames.
   static bool changedAt(const engine::Image& a, const engine::Image& b, std::initializer_list<std::pair<int, int>> points) {
     for (const auto& p : points)
-      if (!same(px(a, p.first, p.second), px(b, p.first, p.second), 24)) return true;
+      if (!near(at(a, p.first, p.second), at(b, p.first, p.second), 24)) return true;
     return false;
   }
-
-  e2e::JobRun run{kFarmer, GetParam()};
 };
 
 TEST_P(FarmerE2E, FromTheSixthJobButtonThroughEveryStepToTheEnding) {
@@ -86,11 +81,11 @@ TEST_P(FarmerE2E, FromTheSixthJobButtonThroughEveryStepToTheEnding) {
 
   const engine::Image opening = run.shot("opening");
   ASSERT_EQ(opening.getWidth(), 1024);
-  EXPECT_TRUE(same(px(opening, 40, 300), px(opPicture, 40, 300))) << "the opening picture";
+  EXPECT_TRUE(near(at(opening, 40, 300), at(opPicture, 40, 300))) << "the opening picture";
 
   // The field: its back picture above the strips of the two front ones.
   const engine::Image field = run.shot("field");
-  EXPECT_TRUE(same(px(field, 600, 560), px(sky, 600, 560))) << "the field's own picture";
+  EXPECT_TRUE(near(at(field, 600, 560), at(sky, 600, 560))) << "the field's own picture";
 
   EXPECT_TRUE(changedAt(field, run.shot("planting"), {{360, 254}, {512, 254}, {657, 254}, {807, 254}}))
       << "soil and plants on the back row";
@@ -101,7 +96,7 @@ TEST_P(FarmerE2E, FromTheSixthJobButtonThroughEveryStepToTheEnding) {
   // The plant's own picture, away from its name at the top.
   const std::string crop = GetParam() == e2e::kSecondWallClock ? "tomato" : "corn";
   const engine::Image plant = e2e::jobPicture(kFarmer, "job_famer_" + crop + ".png");
-  EXPECT_TRUE(same(px(sun, kPlantProbe[0], kPlantProbe[1]), e2e::pixel(plant, 20, 70))) << "the " << crop << " grows";
+  EXPECT_TRUE(near(at(sun, kPlantProbe[0], kPlantProbe[1]), e2e::pixel(plant, 20, 70))) << "the " << crop << " grows";
   EXPECT_TRUE(changedAt(field, run.shot("crows"), {{355, 380}, {510, 360}, {650, 410}, {800, 390}}))
       << "crows on their perches";
   const engine::Image harvest = run.shot("harvest");
@@ -113,7 +108,7 @@ TEST_P(FarmerE2E, FromTheSixthJobButtonThroughEveryStepToTheEnding) {
   const engine::Image ending = run.shot("ending");
   int likeTheEnding = 0;
   for (const auto& p : {std::pair<int, int>{200, 250}, {512, 300}, {980, 300}, {300, 560}})
-    likeTheEnding += same(px(ending, p.first, p.second), px(edPicture, p.first, p.second));
+    likeTheEnding += near(at(ending, p.first, p.second), at(edPicture, p.first, p.second));
   EXPECT_EQ(likeTheEnding, 4) << "the ending picture";
 }
 

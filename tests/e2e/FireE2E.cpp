@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "JobE2E.h"
 #include "JobPlays.h"
 #include "RunnerProcess.h"
 
@@ -29,8 +30,8 @@ constexpr double kShotEvery = 0.5;
 constexpr int kFires[4][2] = {{524, 486}, {847, 482}, {524, 223}, {847, 219}};
 // Inside each window right of its fire, which is drawn over the animal's middle.
 constexpr int kWindowProbes[4][2] = {{612, 441}, {940, 441}, {612, 180}, {940, 180}};
-// Inside the card popup's light, away from the windows and the drops' paths.
-constexpr int kRewardProbe[2] = {400, 150};
+// Away from the windows and the drops' paths: the yard's own picture.
+constexpr int kYardProbe[2] = {400, 150};
 
 using e2e::Rgba;
 using e2e::shotName;
@@ -50,18 +51,10 @@ std::vector<std::pair<double, std::string>> playEvents() {
   return events;
 }
 
-class FireE2E : public ::testing::Test {
+class FireE2E : public e2e::JobE2E {
  protected:
-  void SetUp() override { ASSERT_TRUE(run.prepare("jobsgame-fire")); }
-  // Kept for a look when the run went wrong, or when FIRE_E2E_KEEP is set.
-  void TearDown() override { run.keepIf(HasFailure(), "FIRE_E2E_KEEP"); }
+  FireE2E() : e2e::JobE2E(0, "fire") {}  // the firefighter
 
-  engine::Image shot(const std::string& name) { return run.shot(name); }
-  bool hasShot(const std::string& name) const { return run.hasShot(name); }
-
-  // A design point (origin bottom left) of a 1024 x 614 frame.
-  static Rgba at(const engine::Image& image, int x, int y) { return e2e::designPixel(image, x, y); }
-  static bool near(const Rgba& a, const Rgba& b, int tolerance = 8) { return e2e::nearColour(a, b, tolerance); }
   // Most of a column of the window differs between the two frames.
   static bool windowChanged(const engine::Image& a, const engine::Image& b, int slot) {
     const int x = kWindowProbes[slot][0], y = kWindowProbes[slot][1];
@@ -69,7 +62,6 @@ class FireE2E : public ::testing::Test {
     for (int dy = -60; dy <= 60; dy += 10) changed += !near(at(a, x, y + dy), at(b, x, y + dy));
     return changed >= 8;
   }
-  e2e::JobRun run{0};  // the firefighter
 };
 
 TEST_F(FireE2E, FromTheFirstJobButtonThroughTenRescuesToTheEnding) {
@@ -84,7 +76,7 @@ TEST_F(FireE2E, FromTheFirstJobButtonThroughTenRescuesToTheEnding) {
   EXPECT_TRUE(near(at(opening, 40, 300), at(opPicture, 40, 300))) << "the opening picture";
 
   engine::Image yard = shot("yard");
-  EXPECT_TRUE(near(at(yard, kRewardProbe[0], kRewardProbe[1]), at(yardPicture, kRewardProbe[0], kRewardProbe[1])))
+  EXPECT_TRUE(near(at(yard, kYardProbe[0], kYardProbe[1]), at(yardPicture, kYardProbe[0], kYardProbe[1])))
       << "the yard's own picture";
 
   engine::Image animal = shot("animal");
@@ -93,19 +85,11 @@ TEST_F(FireE2E, FromTheFirstJobButtonThroughTenRescuesToTheEnding) {
   EXPECT_EQ(risen, 1) << "one animal up in its window";
 
   // A card over its light in the middle, some time in the play; the ending at its close.
-  std::string reward, ending;
-  for (double t = kFingerFrom; t < kPlaySeconds; t += kShotEvery) {
-    const std::string name = shotName(t);
-    if (!hasShot(name)) continue;
-    engine::Image frame = shot(name);
-    if (ending.empty() && e2e::showsPicture(frame, edPicture)) ending = name;
-    if (reward.empty() && ending.empty() &&
-        !near(at(frame, kRewardProbe[0], kRewardProbe[1]), at(yard, kRewardProbe[0], kRewardProbe[1]), 24))
-      reward = name;
-  }
-  EXPECT_FALSE(reward.empty()) << "no card was paid out";
-  ASSERT_FALSE(ending.empty()) << "the ending never came";
-  std::fprintf(stderr, "first reward in %s, ending in %s\n", reward.c_str(), ending.c_str());
+  const e2e::CardsAndEnding found = e2e::findCardAndEnding(
+      run, kFingerFrom, kPlaySeconds, kShotEvery, [&](const engine::Image& frame) { return e2e::showsPicture(frame, edPicture); });
+  EXPECT_FALSE(found.card.empty()) << "no card was paid out";
+  ASSERT_FALSE(found.ending.empty()) << "the ending never came";
+  std::fprintf(stderr, "first reward in %s, ending in %s\n", found.card.c_str(), found.ending.c_str());
 }
 
 }  // namespace

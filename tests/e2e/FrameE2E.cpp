@@ -111,18 +111,22 @@ TEST_F(FrameE2E, FromTheMenuThroughAPlayToTheEndingAndOnToTheNextJob) {
   std::string output;
   ASSERT_EQ(runHeadless(playScript(), output), 0) << output;
 
-  engine::Image fireOpening, fireEnding, policeOpening, frame;
+  engine::Image fireOpening, fireYard, fireEnding, policeOpening, frame;
   ASSERT_TRUE(picture("game2_0_en/op.jpg", fireOpening));
+  ASSERT_TRUE(picture("game2_0_en/back.jpg", fireYard));
   ASSERT_TRUE(picture("game2_0_en/ed.jpg", fireEnding));
   ASSERT_TRUE(picture("game2_1_en/op.jpg", policeOpening));
 
   ASSERT_TRUE(shot("menu", frame));
   EXPECT_FALSE(shows(frame, fireOpening));
+  EXPECT_TRUE(e2e::showsMenu(frame)) << "not the menu";
   ASSERT_TRUE(shot("opening", frame));
   EXPECT_TRUE(shows(frame, fireOpening)) << "no opening picture";
   ASSERT_TRUE(shot("play", frame));
   EXPECT_FALSE(shows(frame, fireOpening)) << "the start tap did not start the play";
   EXPECT_FALSE(black(frame));
+  // The yard's own picture, away from its windows and the drops' paths.
+  EXPECT_TRUE(near(at(frame, 400, 150), at(fireYard, 400, 150))) << "not the firefighter's yard";
 
   // Walk the shots: the ending, then the fade to black its tap starts, then what follows.
   double endingAt = -1, blackAt = -1, nextAt = -1;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "JobE2E.h"
 #include "JobPlays.h"
 #include "RunnerProcess.h"
 #include "common/Util.h"
@@ -135,22 +136,41 @@ Events playEvents() {
   return events;
 }
 
-class MechanicE2E : public ::testing::Test {
+class MechanicE2E : public e2e::JobE2E {
  protected:
-  void SetUp() override { ASSERT_TRUE(run.prepare("jobsgame-mechanic")); }
-  // Kept for a look when the run went wrong, or when MECHANIC_E2E_KEEP is set.
-  void TearDown() override { run.keepIf(HasFailure(), "MECHANIC_E2E_KEEP"); }
+  MechanicE2E() : e2e::JobE2E(GAME_MECHANIC, "mechanic") {}
 
-  static Rgba px(const engine::Image& image, int x, int y) { return e2e::designPixel(image, x, y); }
-  static bool near(const Rgba& a, const Rgba& b, int tolerance = 8) { return e2e::nearColour(a, b, tolerance); }
+  // Foam places whose visible corner (left of and above the middle, where the next row and
+  // the next column leave it bare and clear of its name) shows a foam's picture.
+  static int foamsOn(const engine::Image& frame) {
+    std::vector<Rgba> foams;
+    for (int n = 2; n <= 4; ++n)
+      foams.push_back(e2e::jobFramePixel(GAME_MECHANIC, "data_item2", "5_2_" + std::to_string(n) + ".png", 26, 47));
+    int on = 0;
+    for (const auto& [x, y] : foamPlaces()) {
+      const Rgba seen = at(frame, static_cast<int>(x) - 10, static_cast<int>(y) + 5);
+      for (const Rgba& foam : foams)
+        if (near(seen, foam)) {
+          ++on;
+          break;
+        }
+    }
+    return on;
+  }
+  // Points of the water's colour in the air between the hose and the foams.
+  static int waterInTheAir(const engine::Image& frame) {
+    const Rgba drop = e2e::jobFramePixel(GAME_MECHANIC, "data_item2", "5_3_3.png", 8, 8);
+    int seen = 0;
+    for (int y = 490; y < 580; y += 2)
+      for (int x = 360; x < 760; x += 2) seen += near(at(frame, x, y), drop);
+    return seen;
+  }
   static bool showsPicture(const engine::Image& frame, const engine::Image& picture,
                            const std::vector<std::pair<int, int>>& probes) {
     for (const auto& [x, y] : probes)
-      if (!near(px(frame, x, y), px(picture, x, y))) return false;
+      if (!near(at(frame, x, y), at(picture, x, y))) return false;
     return true;
   }
-
-  e2e::JobRun run{GAME_MECHANIC};
 };
 
 TEST_F(MechanicE2E, FromTheNinthJobButtonThroughTheFiveStepsToTheEnding) {
@@ -160,21 +180,21 @@ TEST_F(MechanicE2E, FromTheNinthJobButtonThroughTheFiveStepsToTheEnding) {
   engine::Image opening = run.shot("opening");
   ASSERT_EQ(opening.getWidth(), 1024);
   engine::Image op = e2e::jobPicture(GAME_MECHANIC, "op.jpg");
-  EXPECT_TRUE(near(px(opening, 40, 300), px(op, 40, 300))) << "the opening picture";
+  EXPECT_TRUE(near(at(opening, 40, 300), at(op, 40, 300))) << "the opening picture";
 
   // Before the beam comes down the car looks the same everywhere; once it is down, its
   // inspected look shows inside the beam and nowhere else.
   engine::Image up = run.shot("beamUp"), down = run.shot("inspected");
-  const Rgba car = px(up, kOutsideBeam[0][0], kOutsideBeam[0][1]);
-  const Rgba inspected = px(down, kInBeam[0][0], kInBeam[0][1]);
+  const Rgba car = at(up, kOutsideBeam[0][0], kOutsideBeam[0][1]);
+  const Rgba inspected = at(down, kInBeam[0][0], kInBeam[0][1]);
   EXPECT_FALSE(near(car, inspected, 24)) << "the inspected car differs from the car";
   for (const auto& p : kInBeam) {
-    EXPECT_TRUE(near(px(up, p[0], p[1]), car)) << "before, at " << p[0] << ", " << p[1];
-    EXPECT_TRUE(near(px(down, p[0], p[1]), inspected)) << "in the beam at " << p[0] << ", " << p[1];
+    EXPECT_TRUE(near(at(up, p[0], p[1]), car)) << "before, at " << p[0] << ", " << p[1];
+    EXPECT_TRUE(near(at(down, p[0], p[1]), inspected)) << "in the beam at " << p[0] << ", " << p[1];
   }
   for (const auto& p : kOutsideBeam) {
-    EXPECT_TRUE(near(px(up, p[0], p[1]), car)) << "before, at " << p[0] << ", " << p[1];
-    EXPECT_TRUE(near(px(down, p[0], p[1]), car)) << "outside the beam at " << p[0] << ", " << p[1];
+    EXPECT_TRUE(near(at(up, p[0], p[1]), car)) << "before, at " << p[0] << ", " << p[1];
+    EXPECT_TRUE(near(at(down, p[0], p[1]), car)) << "outside the beam at " << p[0] << ", " << p[1];
   }
 
   // Each step on its own picture, seen in a corner nothing covers.
@@ -184,16 +204,33 @@ TEST_F(MechanicE2E, FromTheNinthJobButtonThroughTheFiveStepsToTheEnding) {
   for (const auto& [shot, picture] : steps)
     EXPECT_TRUE(showsPicture(run.shot(shot), e2e::jobPicture(GAME_MECHANIC, picture), corner)) << shot;
 
+  // The sponge foams the car where it went; the hose's water is on its way while the foam
+  // is still on.
+  const int places = static_cast<int>(foamPlaces().size());
+  EXPECT_EQ(foamsOn(run.shot("washing")), 0) << "foam before the sponge";
+  EXPECT_GE(foamsOn(run.shot("foamed")), places - 2) << "foam where the sponge went";
+  engine::Image rinse = run.shot("rinse");
+  EXPECT_GE(foamsOn(rinse), places / 2) << "the foam is rinsed in a moment";
+  EXPECT_GE(waterInTheAir(rinse), 10) << "no water from the hose";
+
   // The ending at the close.
   engine::Image ed = e2e::jobPicture(GAME_MECHANIC, "ed.jpg");
   const std::vector<std::pair<int, int>> clear = {{200, 250}, {512, 300}, {980, 300}, {300, 560}};
   std::string ending;
+  int endingAt = 0;
   for (int s = 0; s < static_cast<int>(kPlaySeconds) && ending.empty(); ++s) {
     const std::string name = "e" + std::to_string(s);
-    if (run.hasShot(name) && showsPicture(run.shot(name), ed, clear)) ending = name;
+    if (run.hasShot(name) && showsPicture(run.shot(name), ed, clear)) {
+      ending = name;
+      endingAt = s;
+    }
   }
   ASSERT_FALSE(ending.empty()) << "the ending never came";
   std::fprintf(stderr, "ending in %s\n", ending.c_str());
+  // Every foam rinsed off before the ending comes.
+  const std::string rinsed = "e" + std::to_string(endingAt - 2);
+  ASSERT_TRUE(run.hasShot(rinsed));
+  EXPECT_EQ(foamsOn(run.shot(rinsed)), 0) << "foam left in " << rinsed;
 }
 
 }  // namespace

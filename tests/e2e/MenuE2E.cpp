@@ -35,6 +35,12 @@ constexpr const char* kInput =
     "7.8 tap 842 507\n"
     "8.4 shot menu\n";
 
+// Clear of the pictures' names and texts: the logo's, the consent's background round its
+// picture, and the consent's picture beside its rows and its button.
+constexpr int kLogoProbes[][2] = {{200, 250}, {980, 300}, {150, 450}, {900, 520}};
+constexpr int kConsentBackProbes[][2] = {{40, 300}, {980, 300}, {512, 40}};
+constexpr int kConsentPopupProbes[][2] = {{150, 300}, {700, 130}, {880, 300}};
+
 using Rgb = e2e::Rgba;
 
 class MenuE2E : public ::testing::Test {
@@ -77,8 +83,22 @@ TEST_F(MenuE2E, FirstRunFromTheLogoThroughTheConsentToTheMenuAndItsPopups) {
   std::string output;
   ASSERT_EQ(runHeadless(9.0, kInput, output), 0) << output;
 
-  // The consent's ticks show where the rows were tapped.
+  // The logo's own picture, then the consent's over its background, clear of their texts.
+  engine::Image logo = shot("logo");
+  const engine::Image logoPicture = e2e::packPicture("main.jpg");
+  for (const auto& p : kLogoProbes)
+    EXPECT_TRUE(near(at(logo, p[0], p[1]), at(logoPicture, p[0], p[1]))) << "the logo at " << p[0] << "," << p[1];
   engine::Image consent = shot("consent");
+  const engine::Image consentBack = e2e::packPicture("common/img/popup/privacy/background.jpg");
+  const engine::Image consentPopup = e2e::packPicture("common/img/popup/privacy/popup_en.png");
+  for (const auto& p : kConsentBackProbes)
+    EXPECT_TRUE(near(at(consent, p[0], p[1]), e2e::centredPixel(consentBack, p[0], p[1])))
+        << "the consent's background at " << p[0] << "," << p[1];
+  for (const auto& p : kConsentPopupProbes)
+    EXPECT_TRUE(near(at(consent, p[0], p[1]), e2e::centredPixel(consentPopup, p[0], p[1])))
+        << "the consent's picture at " << p[0] << "," << p[1];
+
+  // The consent's ticks show where the rows were tapped.
   engine::Image ticked = shot("consent_ticked");
   EXPECT_FALSE(near(at(consent, 190, 362), at(ticked, 190, 362), 4)) << "the first row is not ticked";
   EXPECT_FALSE(near(at(consent, 190, 274), at(ticked, 190, 274), 4)) << "the second row is not ticked";

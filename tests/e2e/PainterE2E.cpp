@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "JobE2E.h"
 #include "JobPlays.h"
 #include "RunnerProcess.h"
 
@@ -60,16 +61,9 @@ std::vector<std::pair<double, std::string>> playEvents() {
   return events;
 }
 
-class PainterE2E : public ::testing::Test {
+class PainterE2E : public e2e::JobE2E {
  protected:
-  void SetUp() override { ASSERT_TRUE(run.prepare("jobsgame-painter")); }
-  // Kept for a look when the run went wrong, or when PAINTER_E2E_KEEP is set.
-  void TearDown() override { run.keepIf(HasFailure(), "PAINTER_E2E_KEEP"); }
-
-  static Rgba at(const engine::Image& image, int x, int y) { return e2e::designPixel(image, x, y); }
-  static bool near(const Rgba& a, const Rgba& b, int tolerance = 8) { return e2e::nearColour(a, b, tolerance); }
-
-  e2e::JobRun run{kPainter};
+  PainterE2E() : e2e::JobE2E(kPainter, "painter") {}
 };
 
 TEST_F(PainterE2E, FromTheFifthJobButtonThroughFivePicturesToTheEnding) {

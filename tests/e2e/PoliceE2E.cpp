@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "JobE2E.h"
 #include "JobPlays.h"
 #include "RunnerProcess.h"
 
@@ -22,10 +23,10 @@ constexpr double kShotEvery = 0.5;
 // middle and bottom roads pass most of the holes.
 constexpr double kLegSeconds = 3.3;
 constexpr int kPatrol[][2] = {{951, 307}, {951, 71}, {73, 71}, {73, 307}, {951, 307}, {951, 496}, {73, 496}, {73, 307}};
-// Where the car starts (the middle of tile 13, 6), and a point inside the card over its
-// light, clear of the roads, the windows and the houses of both towns.
+// Where the car starts (the middle of tile 13, 6), and a point clear of the roads, the
+// windows and the houses of both towns, where the town's own ground shows.
 constexpr int kCarStart[2] = {658, 307};
-constexpr int kRewardProbe[2] = {560, 440};
+constexpr int kGroundProbe[2] = {560, 440};
 
 using e2e::Rgba;
 
@@ -38,17 +39,9 @@ std::vector<std::pair<double, std::string>> playEvents() {
   return events;
 }
 
-class PoliceE2E : public ::testing::Test {
+class PoliceE2E : public e2e::JobE2E {
  protected:
-  void SetUp() override { ASSERT_TRUE(run.prepare("jobsgame-police")); }
-  // Kept for a look when the run went wrong, or when POLICE_E2E_KEEP is set.
-  void TearDown() override { run.keepIf(HasFailure(), "POLICE_E2E_KEEP"); }
-
-  engine::Image shot(const std::string& name) { return run.shot(name); }
-
-  static Rgba at(const engine::Image& image, int x, int y) { return e2e::designPixel(image, x, y); }
-  static bool near(const Rgba& a, const Rgba& b, int tolerance = 8) { return e2e::nearColour(a, b, tolerance); }
-  e2e::JobRun run{1};  // the police officer
+  PoliceE2E() : e2e::JobE2E(1, "police") {}  // the police officer
 };
 
 TEST_F(PoliceE2E, FromTheSecondJobButtonThroughEightCatchesToTheEnding) {
@@ -63,25 +56,22 @@ TEST_F(PoliceE2E, FromTheSecondJobButtonThroughEightCatchesToTheEnding) {
 
   engine::Image town = shot("town");
   EXPECT_FALSE(e2e::showsPicture(town, opPicture)) << "the town in place of the opening";
+  // The draw picks the forest or the snow town.
+  const Rgba ground = at(town, kGroundProbe[0], kGroundProbe[1]);
+  EXPECT_TRUE(near(ground, e2e::jobFramePixel(1, "data_item", "fbg.jpg", kGroundProbe[0], kGroundProbe[1])) ||
+              near(ground, e2e::jobFramePixel(1, "data_item", "sbg.jpg", kGroundProbe[0], kGroundProbe[1])))
+      << "the town's own ground";
   engine::Image driving = shot("driving");
   EXPECT_FALSE(near(at(town, kCarStart[0], kCarStart[1]), at(driving, kCarStart[0], kCarStart[1])))
       << "the car drove off its start";
 
   // A card over its light some time in the play; the ending at its close.
-  std::string reward, ending;
-  for (double t = 2.5; t < kPlaySeconds; t += kShotEvery) {
-    const std::string name = e2e::shotName(t);
-    if (!run.hasShot(name)) continue;
-    engine::Image frame = shot(name);
-    if (ending.empty() && e2e::showsPicture(frame, edPicture)) ending = name;
-    if (reward.empty() && ending.empty() &&
-        !near(at(frame, kRewardProbe[0], kRewardProbe[1]), at(town, kRewardProbe[0], kRewardProbe[1]), 24))
-      reward = name;
-  }
-  EXPECT_FALSE(reward.empty()) << "no card was paid out";
-  ASSERT_FALSE(ending.empty()) << "the ending never came";
+  const e2e::CardsAndEnding found = e2e::findCardAndEnding(
+      run, 2.5, kPlaySeconds, kShotEvery, [&](const engine::Image& frame) { return e2e::showsPicture(frame, edPicture); });
+  EXPECT_FALSE(found.card.empty()) << "no card was paid out";
+  ASSERT_FALSE(found.ending.empty()) << "the ending never came";
   EXPECT_NE(result.output.find("gamePath === game2_1_en/"), std::string::npos);
-  std::fprintf(stderr, "first card in %s, ending in %s\n", reward.c_str(), ending.c_str());
+  std::fprintf(stderr, "first card in %s, ending in %s\n", found.card.c_str(), found.ending.c_str());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -188,6 +189,9 @@ bool nearPixel(const Rgba& a, const Rgba& b, int tolerance) {
   return nearColour(a, b, tolerance) && std::abs(a.a - b.a) <= tolerance;
 }
 
+Rgba centredPixel(const engine::Image& picture, int x, int y) {
+  return designPixel(picture, x - (1024 - picture.getWidth()) / 2, y - (614 - picture.getHeight()) / 2);
+}
 
 Point jobButton(int game) {
   constexpr int kColumnX[] = {122, 316, 511, 707, 902};
@@ -196,11 +200,22 @@ Point jobButton(int game) {
   return Point{kColumnX[game % 5], kRowY[game / 5]};
 }
 
-engine::Image jobPicture(int game, const std::string& file) {
-  const std::string path = std::string(DEMO_ASSETS_DIR) + "/game2_" + std::to_string(game) + "_en/" + file;
+engine::Image packPicture(const std::string& path) {
+  const std::string file = std::string(DEMO_ASSETS_DIR) + "/" + path;
   engine::Image image;
-  EXPECT_TRUE(image.initWithImageFile(path)) << "cannot read " << path;
+  EXPECT_TRUE(image.initWithImageFile(file)) << "cannot read " << file;
   return image;
+}
+
+engine::Image jobPicture(int game, const std::string& file) {
+  return packPicture("game2_" + std::to_string(game) + "_en/" + file);
+}
+
+bool showsMenu(const engine::Image& frame) {
+  const engine::Image back = packPicture("job_back.jpg");
+  const Point button = jobButton(0);
+  return nearColour(designPixel(frame, 400, 560), designPixel(back, 1000, 560), 8) &&
+         nearColour(designPixel(frame, button.x, button.y - 35), framePixel("data_main", "job_g_1.png", 85, 20), 8);
 }
 
 std::string clockName(std::time_t wallClock) {
@@ -210,9 +225,13 @@ std::string clockName(std::time_t wallClock) {
 }
 
 Rgba jobFramePixel(int game, const std::string& sheet, const std::string& frame, int x, int y) {
+  return framePixel("game2_" + std::to_string(game) + "_en/" + sheet, frame, x, y);
+}
+
+Rgba framePixel(const std::string& sheet, const std::string& frame, int x, int y) {
   // The pack's sheets: a "frames" dict of name keys, each with a "frame" of "{{x,y},{w,h}}"
   // from the page's top left, never rotated.
-  const std::string folder = std::string(DEMO_ASSETS_DIR) + "/game2_" + std::to_string(game) + "_en/";
+  const std::string folder = std::string(DEMO_ASSETS_DIR) + "/";
   pugi::xml_document plist;
   engine::Image page;
   int fx = 0, fy = 0, fw = 0, fh = 0;
@@ -274,6 +293,47 @@ bool showsPicture(const engine::Image& frame, const engine::Image& picture) {
   for (const auto& p : probes)
     if (!nearColour(designPixel(frame, p[0], p[1]), designPixel(picture, p[0], p[1]), 8)) return false;
   return true;
+}
+
+bool showsCardLight(const engine::Image& frame) {
+  // The light is a 420-point square of one colour under a 3-point rim, turning round the
+  // middle: it reaches from 205 points out to 295 at its corners. A card up to 390 points
+  // square leaves a band of it along each side; a bigger one, its corners as it turns.
+  static const Rgba light = framePixel("data_game", "light.png", 40, 210);
+  constexpr int kPoints = 48;
+  int lit = 0;
+  for (int radius = 190; radius < 300; radius += 10)
+    for (int k = 0; k < kPoints; ++k) {
+      const double a = 2 * M_PI * k / kPoints;
+      const int x = 512 + static_cast<int>(std::lround(radius * std::cos(a)));
+      const int y = 307 + static_cast<int>(std::lround(radius * std::sin(a)));
+      lit += nearColour(designPixel(frame, x, y), light, 8);
+    }
+  return lit >= 8;
+}
+
+CardsAndEnding findCardAndEnding(const JobRun& run, double from, double until, double every,
+                                 const std::function<bool(const engine::Image&)>& isEnding) {
+  CardsAndEnding found;
+  std::vector<double> cards;
+  double endingAt = until;
+  for (double t = from; t < until; t += every) {
+    const std::string name = shotName(t);
+    if (!run.hasShot(name)) continue;
+    const engine::Image frame = run.shot(name);
+    if (isEnding(frame)) {
+      found.ending = name;
+      endingAt = t;
+      break;
+    }
+    if (showsCardLight(frame)) cards.push_back(t);
+  }
+  for (double t : cards)
+    if (t <= endingAt - kCardBeforeEnding + 1e-6) {
+      found.card = shotName(t);
+      break;
+    }
+  return found;
 }
 
 Events withoutShots(Events events) {

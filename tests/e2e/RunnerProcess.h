@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,8 +86,14 @@ struct Point {
   int x = 0, y = 0;
 };
 Point jobButton(int game);
-// A picture of the job's own folder in the demo pack; a test failure when it cannot be read.
+// A picture of the demo pack ("main.jpg"), or of a job's own folder in it; a test failure
+// when it cannot be read.
+engine::Image packPicture(const std::string& path);
 engine::Image jobPicture(int game, const std::string& file);
+
+// The menu as it is drawn: its scrolling background above the characters, and the first
+// job button's picture below its name.
+bool showsMenu(const engine::Image& frame);
 
 // The headless wall clocks the runs play on, which seed the jobs' draws: the runner's own,
 // and one whose first draw after seeding (odd, and 50 or more modulo 100) brings the other
@@ -143,10 +150,30 @@ inline Rgba designPixel(const engine::Image& image, int x, int y) {
 }
 bool nearColour(const Rgba& a, const Rgba& b, int tolerance);  // red, green and blue
 bool nearPixel(const Rgba& a, const Rgba& b, int tolerance);   // and alpha
+// The colour a picture placed in the middle of the 1024 x 614 screen shows at a design point.
+Rgba centredPixel(const engine::Image& picture, int x, int y);
 
-// The colour at a point of a frame of a job's sprite sheet in the demo pack ("data_item"),
-// from the frame's bottom left; -1 in every channel (and a test failure) when there is none.
+// The colour at a point of a frame of a sprite sheet in the demo pack ("data_game", or a
+// job's "game2_7_en/data_item"), from the frame's bottom left; -1 in every channel (and a
+// test failure) when there is none.
+Rgba framePixel(const std::string& sheet, const std::string& frame, int x, int y);
+// The same in a job's own folder.
 Rgba jobFramePixel(int game, const std::string& sheet, const std::string& frame, int x, int y);
+
+// The light turning behind a paid card in the middle of the screen shows on most of a ring
+// around the card, whatever the card and the play beneath.
+bool showsCardLight(const engine::Image& frame);
+
+// A play's shots, named by shotName, taken every `every` seconds from `from` until `until`:
+// the first that shows the ending, and the first that shows a card's light at least
+// kCardBeforeEnding earlier (a frame of the ending's fade-in is no card). Empty names for
+// none.
+constexpr double kCardBeforeEnding = 2.0;
+struct CardsAndEnding {
+  std::string card, ending;
+};
+CardsAndEnding findCardAndEnding(const JobRun& run, double from, double until, double every,
+                                 const std::function<bool(const engine::Image&)>& isEnding);
 
 // A job's cover picture (opening or ending) fills the frame: the two agree at points clear
 // of the face, the text, the row of cards and the home button.

@@ -109,6 +109,7 @@ TEST_F(RunnerTest, WithTheConsentStoredTheMenuFollowsAndRunsRepeat) {
     changed |= !near(pixel(logo, probe[0], probe[1]), pixel(menu, probe[0], probe[1]), 8);
   }
   EXPECT_TRUE(changed) << "the menu looks like the logo";
+  EXPECT_TRUE(e2e::showsMenu(menu)) << "not the menu";
 
   // The clock waits for the service's answer, so a second run draws the same frames.
   std::string firstMenu = readFile(_shots / "menu.png");
@@ -116,6 +117,7 @@ TEST_F(RunnerTest, WithTheConsentStoredTheMenuFollowsAndRunsRepeat) {
   RunResult second = runHeadless(4.0, input);
   ASSERT_EQ(second.status, 0) << second.output;
   EXPECT_TRUE(readFile(_shots / "menu.png") == firstMenu) << "two runs drew different menus";
+  EXPECT_TRUE(e2e::showsMenu(shot("menu"))) << "not the menu the second time";
 }
 
 // Taps come in design points from the bottom left: one on the character under the finger

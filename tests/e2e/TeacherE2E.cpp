@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "JobE2E.h"
 #include "JobPlays.h"
 #include "RunnerProcess.h"
 
@@ -38,8 +39,6 @@ constexpr Probe kProbes[] = {
     {"a_2.png", 271, 43, 140, 30},
     {"a_desk.png", 100, 200, 33, 66},
 };
-// Inside the card popup over the desk, left of the board and above the panel.
-constexpr int kRewardProbe[2] = {330, 200};
 
 using e2e::Rgba;
 using e2e::shotName;
@@ -56,16 +55,10 @@ std::vector<std::pair<double, std::string>> playEvents() {
   return events;
 }
 
-class TeacherE2E : public ::testing::Test {
+class TeacherE2E : public e2e::JobE2E {
  protected:
-  void SetUp() override { ASSERT_TRUE(run.prepare("jobsgame-teacher")); }
-  // Kept for a look when the run went wrong, or when TEACHER_E2E_KEEP is set.
-  void TearDown() override { run.keepIf(HasFailure(), "TEACHER_E2E_KEEP"); }
+  TeacherE2E() : e2e::JobE2E(kTeacher, "teacher") {}
 
-  engine::Image shot(const std::string& name) { return run.shot(name); }
-
-  static Rgba at(const engine::Image& image, int x, int y) { return e2e::designPixel(image, x, y); }
-  static bool near(const Rgba& a, const Rgba& b, int tolerance = 8) { return e2e::nearColour(a, b, tolerance); }
   static bool showsPicture(const engine::Image& frame, const engine::Image& picture) {
     // Clear of the face, the text, the row of cards, the home button and the card that
     // the taps still bring up again from the ending's row.
@@ -74,8 +67,6 @@ class TeacherE2E : public ::testing::Test {
       if (!near(at(frame, p[0], p[1]), at(picture, p[0], p[1]))) return false;
     return true;
   }
-
-  e2e::JobRun run{kTeacher};
 };
 
 TEST_F(TeacherE2E, FromTheSeventhJobButtonThroughEightRightAnswersToTheEnding) {
@@ -102,19 +93,11 @@ TEST_F(TeacherE2E, FromTheSeventhJobButtonThroughEightRightAnswersToTheEnding) {
   }
 
   // A card over its light some time in the lesson; the ending at its close.
-  std::string reward, ending;
-  for (double t = kTapsFrom; t < kPlaySeconds; t += kShotEvery) {
-    const std::string name = shotName(t);
-    if (!run.hasShot(name)) continue;
-    engine::Image frame = shot(name);
-    if (ending.empty() && showsPicture(frame, edPicture)) ending = name;
-    if (reward.empty() && ending.empty() &&
-        !near(at(frame, kRewardProbe[0], kRewardProbe[1]), at(question, kRewardProbe[0], kRewardProbe[1]), 24))
-      reward = name;
-  }
-  EXPECT_FALSE(reward.empty()) << "no card was paid out";
-  ASSERT_FALSE(ending.empty()) << "the ending never came";
-  std::fprintf(stderr, "first reward in %s, ending in %s\n", reward.c_str(), ending.c_str());
+  const e2e::CardsAndEnding found = e2e::findCardAndEnding(
+      run, kTapsFrom, kPlaySeconds, kShotEvery, [&](const engine::Image& frame) { return showsPicture(frame, edPicture); });
+  EXPECT_FALSE(found.card.empty()) << "no card was paid out";
+  ASSERT_FALSE(found.ending.empty()) << "the ending never came";
+  std::fprintf(stderr, "first reward in %s, ending in %s\n", found.card.c_str(), found.ending.c_str());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "JobE2E.h"
 #include "JobPlays.h"
 #include "RunnerProcess.h"
 
@@ -37,16 +38,9 @@ std::vector<std::pair<double, std::string>> playEvents() {
   return events;
 }
 
-class TrainE2E : public ::testing::Test {
+class TrainE2E : public e2e::JobE2E {
  protected:
-  void SetUp() override { ASSERT_TRUE(run.prepare("jobsgame-train")); }
-  // Kept for a look when the run went wrong, or when TRAIN_E2E_KEEP is set.
-  void TearDown() override { run.keepIf(HasFailure(), "TRAIN_E2E_KEEP"); }
-
-  static Rgba at(const engine::Image& image, int x, int y) { return e2e::designPixel(image, x, y); }
-  static bool near(const Rgba& a, const Rgba& b, int tolerance = 8) { return e2e::nearColour(a, b, tolerance); }
-
-  e2e::JobRun run{9};  // the train driver
+  TrainE2E() : e2e::JobE2E(9, "train") {}  // the train driver
 };
 
 TEST_F(TrainE2E, FromTheTenthJobButtonEightPassengersToTheEnding) {
