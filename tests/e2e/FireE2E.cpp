@@ -85,7 +85,7 @@ TEST_F(FireE2E, FromTheFirstJobButtonThroughTenRescuesToTheEnding) {
   EXPECT_EQ(risen, 1) << "one animal up in its window";
 
   // A card over its light in the middle, some time in the play; the ending at its close.
-  const e2e::CardsAndEnding found = e2e::findCardAndEnding(
+  const e2e::CardAndEnding found = e2e::findCardAndEnding(
       run, kFingerFrom, kPlaySeconds, kShotEvery, [&](const engine::Image& frame) { return e2e::showsPicture(frame, edPicture); });
   EXPECT_FALSE(found.card.empty()) << "no card was paid out";
   ASSERT_FALSE(found.ending.empty()) << "the ending never came";

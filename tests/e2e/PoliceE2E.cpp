@@ -66,7 +66,7 @@ TEST_F(PoliceE2E, FromTheSecondJobButtonThroughEightCatchesToTheEnding) {
       << "the car drove off its start";
 
   // A card over its light some time in the play; the ending at its close.
-  const e2e::CardsAndEnding found = e2e::findCardAndEnding(
+  const e2e::CardAndEnding found = e2e::findCardAndEnding(
       run, 2.5, kPlaySeconds, kShotEvery, [&](const engine::Image& frame) { return e2e::showsPicture(frame, edPicture); });
   EXPECT_FALSE(found.card.empty()) << "no card was paid out";
   ASSERT_FALSE(found.ending.empty()) << "the ending never came";

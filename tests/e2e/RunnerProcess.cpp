@@ -312,9 +312,9 @@ bool showsCardLight(const engine::Image& frame) {
   return lit >= 8;
 }
 
-CardsAndEnding findCardAndEnding(const JobRun& run, double from, double until, double every,
+CardAndEnding findCardAndEnding(const JobRun& run, double from, double until, double every,
                                  const std::function<bool(const engine::Image&)>& isEnding) {
-  CardsAndEnding found;
+  CardAndEnding found;
   std::vector<double> cards;
   double endingAt = until;
   for (double t = from; t < until; t += every) {

@@ -160,8 +160,8 @@ Rgba framePixel(const std::string& sheet, const std::string& frame, int x, int y
 // The same in a job's own folder.
 Rgba jobFramePixel(int game, const std::string& sheet, const std::string& frame, int x, int y);
 
-// The light turning behind a paid card in the middle of the screen shows on most of a ring
-// around the card, whatever the card and the play beneath.
+// The light turning behind a paid card in the middle of the screen shows round the card,
+// however big the card and whatever the play beneath.
 bool showsCardLight(const engine::Image& frame);
 
 // A play's shots, named by shotName, taken every `every` seconds from `from` until `until`:
@@ -169,10 +169,10 @@ bool showsCardLight(const engine::Image& frame);
 // kCardBeforeEnding earlier (a frame of the ending's fade-in is no card). Empty names for
 // none.
 constexpr double kCardBeforeEnding = 2.0;
-struct CardsAndEnding {
+struct CardAndEnding {
   std::string card, ending;
 };
-CardsAndEnding findCardAndEnding(const JobRun& run, double from, double until, double every,
+CardAndEnding findCardAndEnding(const JobRun& run, double from, double until, double every,
                                  const std::function<bool(const engine::Image&)>& isEnding);
 
 // A job's cover picture (opening or ending) fills the frame: the two agree at points clear

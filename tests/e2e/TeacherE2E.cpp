@@ -93,7 +93,7 @@ TEST_F(TeacherE2E, FromTheSeventhJobButtonThroughEightRightAnswersToTheEnding) {
   }
 
   // A card over its light some time in the lesson; the ending at its close.
-  const e2e::CardsAndEnding found = e2e::findCardAndEnding(
+  const e2e::CardAndEnding found = e2e::findCardAndEnding(
       run, kTapsFrom, kPlaySeconds, kShotEvery, [&](const engine::Image& frame) { return showsPicture(frame, edPicture); });
   EXPECT_FALSE(found.card.empty()) << "no card was paid out";
   ASSERT_FALSE(found.ending.empty()) << "the ending never came";
