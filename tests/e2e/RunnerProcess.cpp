@@ -301,10 +301,11 @@ bool showsCardLight(const engine::Image& frame) {
   // square leaves a band of it along each side; a bigger one, its corners as it turns.
   static const Rgba light = framePixel("data_game", "light.png", 40, 210);
   constexpr int kPoints = 48;
+  constexpr double kTurn = 6.283185307179586;
   int lit = 0;
   for (int radius = 190; radius < 300; radius += 10)
     for (int k = 0; k < kPoints; ++k) {
-      const double a = 2 * M_PI * k / kPoints;
+      const double a = kTurn * k / kPoints;
       const int x = 512 + static_cast<int>(std::lround(radius * std::cos(a)));
       const int y = 307 + static_cast<int>(std::lround(radius * std::sin(a)));
       lit += nearColour(designPixel(frame, x, y), light, 8);
