@@ -41,9 +41,12 @@ bool isDirectory(const std::string& path) {
   return statPath(path, &st) && S_ISDIR(st.st_mode);
 }
 
-// One open, one size query and as few reads as the kernel allows.
+constexpr std::size_t kNoCeiling = static_cast<std::size_t>(-1);
+
+// One open, one size query and as few reads as the kernel allows. A file over maxBytes
+// is refused from its size, before any memory is taken for it.
 template <typename Buffer>
-bool readWhole(const std::string& path, Buffer* out) {
+bool readWhole(const std::string& path, Buffer* out, std::size_t maxBytes) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
@@ -51,7 +54,14 @@ bool readWhole(const std::string& path, Buffer* out) {
     ::close(fd);
     return false;
   }
-  out->resize(static_cast<std::size_t>(st.st_size));
+  const auto size = static_cast<unsigned long long>(st.st_size);
+  if (size > maxBytes) {
+    ::close(fd);
+    engine::log("FileUtils: %s is %llu bytes, over its ceiling of %llu: not read", path.c_str(), size,
+                static_cast<unsigned long long>(maxBytes));
+    return false;
+  }
+  out->resize(static_cast<std::size_t>(size));
   std::size_t done = 0;
   while (done < out->size()) {
     ssize_t n = ::read(fd, reinterpret_cast<char*>(&(*out)[0]) + done, out->size() - done);
@@ -155,16 +165,24 @@ long long FileUtils::getFileSize(const std::string& filename) const {
 }
 
 std::vector<std::uint8_t> FileUtils::getDataFromFile(const std::string& filename) const {
-  std::vector<std::uint8_t> data;
-  std::string full = resolve(filename, false);
-  if (full.empty() || !readWhole(full, &data)) data.clear();
-  return data;
+  return getDataFromFile(filename, kNoCeiling);
 }
 
 std::string FileUtils::getStringFromFile(const std::string& filename) const {
+  return getStringFromFile(filename, kNoCeiling);
+}
+
+std::vector<std::uint8_t> FileUtils::getDataFromFile(const std::string& filename, std::size_t maxBytes) const {
+  std::vector<std::uint8_t> data;
+  std::string full = resolve(filename, false);
+  if (full.empty() || !readWhole(full, &data, maxBytes)) data.clear();
+  return data;
+}
+
+std::string FileUtils::getStringFromFile(const std::string& filename, std::size_t maxBytes) const {
   std::string text;
   std::string full = resolve(filename, false);
-  if (full.empty() || !readWhole(full, &text)) text.clear();
+  if (full.empty() || !readWhole(full, &text, maxBytes)) text.clear();
   return text;
 }
 

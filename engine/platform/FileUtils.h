@@ -33,6 +33,10 @@ class FileUtils {
   // Empty on failure.
   std::vector<std::uint8_t> getDataFromFile(const std::string& filename) const;
   std::string getStringFromFile(const std::string& filename) const;
+  // The same with a ceiling for the file's kind: a larger file is refused from its size,
+  // before anything is read, with one log line, and reads as missing.
+  std::vector<std::uint8_t> getDataFromFile(const std::string& filename, std::size_t maxBytes) const;
+  std::string getStringFromFile(const std::string& filename, std::size_t maxBytes) const;
 
   // Writes a temporary file beside the target and renames it over the target, so a
   // reader never sees half a file. False on failure, with the old file untouched.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/platform/FileUtils.h"
+#include "support/LogCapture.h"
 
 namespace fs = std::filesystem;
 using engine::FileUtils;
@@ -137,6 +138,21 @@ TEST_F(FileUtilsTest, ReadsWholeFilesAndGivesEmptyOnFailure) {
   }
   EXPECT_EQ(files.getFileSize("empty.bin"), 0);
   EXPECT_EQ(files.getFileSize("missing.bin"), -1);
+}
+
+TEST_F(FileUtilsTest, AFileOverItsCeilingReadsAsMissingWithOneLogLine) {
+  writeRaw(first + "/ten.bin", std::string(10, 'x'));
+  files.setSearchPaths({first});
+  engine_test::LogCapture log;
+
+  EXPECT_EQ(files.getDataFromFile("ten.bin", 10).size(), 10u);
+  EXPECT_EQ(files.getStringFromFile("ten.bin", 10), std::string(10, 'x'));
+  EXPECT_TRUE(log.lines.empty());
+
+  EXPECT_TRUE(files.getDataFromFile("ten.bin", 9).empty());
+  EXPECT_TRUE(files.getStringFromFile("ten.bin", 9).empty());
+  ASSERT_EQ(log.lines.size(), 2u);
+  EXPECT_TRUE(log.contains("ten.bin is 10 bytes, over its ceiling of 9"));
 }
 
 TEST_F(FileUtilsTest, WritesReplaceTheFileWholeAndLeaveNoTemporary) {
