@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <pugixml.hpp>
@@ -437,6 +438,114 @@ TEST(DemoPack, FaceLastByteGivesItsOffset) {
 }
 
 // ---------------------------------------------------------------------------
+// What the pictures say.
+
+TEST(DemoPack, PicturesAreLabelledForWhatTheyStandFor) {
+  struct Labelled {
+    const char* path;
+    const char* frame;  // empty: the picture itself
+    const char* label;
+  };
+  const Labelled rows[] = {
+      {"main.jpg", "", "Jobs"},
+      {"data_main.plist", "job_g_1.png", "firefighter"},
+      {"data_main.plist", "job_g_2.png", "police officer"},
+      {"data_main.plist", "job_g_3-1.png", "parcel deliverer"},
+      {"data_main.plist", "job_g_4-1.png", "carpenter"},
+      {"data_main.plist", "job_g_5-1.png", "painter"},
+      {"data_main.plist", "job_g_6-1.png", "farmer"},
+      {"data_main.plist", "job_g_7-1.png", "teacher"},
+      {"data_main.plist", "job_g_8-1.png", "dentist"},
+      {"data_main.plist", "job_g_9-1.png", "mechanic"},
+      {"data_main.plist", "job_g_10-1.png", "train driver"},
+  };
+  for (const Labelled& row : rows) {
+    SCOPED_TRACE(std::string(row.path) + " " + row.frame);
+    const Entry* e = entryAt(row.path);
+    ASSERT_NE(e, nullptr);
+    if (row.frame[0] == '\0') {
+      EXPECT_EQ(e->label, row.label);
+      EXPECT_EQ(e->mark, Mark::Label);
+      continue;
+    }
+    const Frame* frame = nullptr;
+    for (const Frame& f : e->frames) frame = f.name == row.frame ? &f : frame;
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->label, row.label);
+  }
+}
+
+// An RGBA copy of a pack picture, read as 32-bit pixels in one known order.
+struct Pixels {
+  int w = 0, h = 0;
+  std::vector<uint32_t> rgba;
+  uint32_t at(int x, int y) const { return rgba[size_t(y) * size_t(w) + size_t(x)]; }
+};
+
+Pixels pixelsOf(const std::string& rel) {
+  Pixels out;
+  SDL_Surface* loaded = IMG_Load(packPath(rel).c_str());
+  if (!loaded) return out;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (!s) return out;
+  out.w = s->w;
+  out.h = s->h;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+    out.rgba.insert(out.rgba.end(), row, row + s->w);
+  }
+  SDL_FreeSurface(s);
+  return out;
+}
+
+TEST(DemoPack, TheMessageBoxPanelStretchesWithoutGarbling) {
+  // The message box draws this picture in nine slices: the middle third of each edge is
+  // stretched along it, the centre both ways. What lies there must read the same stretched:
+  // each row of the middle columns one colour, and each column of the middle rows.
+  const Pixels panel = pixelsOf("image/toast/background.png");
+  ASSERT_EQ(panel.w, 120);
+  ASSERT_EQ(panel.h, 120);
+  const int from = panel.w / 3, to = 2 * panel.w / 3;
+  for (int y = 0; y < panel.h; ++y) {
+    for (int x = from; x < to; ++x) ASSERT_EQ(panel.at(x, y), panel.at(from, y)) << "row " << y << " at x " << x;
+  }
+  for (int x = 0; x < panel.w; ++x) {
+    for (int y = from; y < to; ++y) ASSERT_EQ(panel.at(x, y), panel.at(x, from)) << "column " << x << " at y " << y;
+  }
+}
+
+TEST(DemoPack, TheTickedConsentBoxShowsATickAndThePlainOneNone) {
+  // Pixels of the box's middle far from its fill (its commonest colour): the tick's strokes.
+  auto marked = [](const Pixels& box) {
+    std::map<uint32_t, int> counts;
+    for (uint32_t p : box.rgba) ++counts[p];
+    uint32_t fill = 0;
+    int most = 0;
+    for (const auto& [p, n] : counts) {
+      if (n > most) fill = p, most = n;
+    }
+    auto channel = [](uint32_t p, int i) { return int((p >> (8 * i)) & 0xff); };
+    int far = 0;
+    for (int y = box.h / 3; y < box.h - 6; ++y) {
+      for (int x = 6; x < box.w - 6; ++x) {
+        int distance = 0;
+        for (int i = 0; i < 3; ++i) distance += std::abs(channel(box.at(x, y), i) - channel(fill, i));
+        far += distance > 150;
+      }
+    }
+    return far;
+  };
+  const Pixels ticked = pixelsOf("common/img/popup/privacy/check_select.png");
+  const Pixels plain = pixelsOf("common/img/popup/privacy/check.png");
+  ASSERT_EQ(ticked.w, 40);
+  ASSERT_EQ(plain.w, 40);
+  // Two strokes about 5 points thick over some 30 points.
+  EXPECT_GT(marked(ticked), 80);
+  EXPECT_EQ(marked(plain), 0);
+}
+
+// ---------------------------------------------------------------------------
 // The generator.
 
 class DemoWriter : public ::testing::Test {
@@ -466,6 +575,20 @@ TEST_F(DemoWriter, SameInputsGiveTheSameBytesAsTheBuiltPack) {
       EXPECT_EQ(a, readFile(packPath(f))) << f;
     }
   }
+}
+
+TEST_F(DemoWriter, AFrameShowsItsLabelInPlaceOfItsName) {
+  // The page of a one-frame sheet, as written for this label.
+  auto page = [&](const std::string& label) {
+    const fs::path out = dir_ / ("label-" + std::to_string(std::hash<std::string>()(label)));
+    EXPECT_TRUE(writePack({sheet("s.plist", {{"a_frame.png", {120, 60}, label}})}, out.string()));
+    return readFile((out / "s.png").string());
+  };
+  const std::string byName = page("");
+  ASSERT_FALSE(byName.empty());
+  EXPECT_EQ(page("a_frame.png"), byName) << "no label: the frame's name";
+  EXPECT_NE(page("teacher"), byName);
+  EXPECT_NE(page("teacher"), page("dentist"));
 }
 
 TEST_F(DemoWriter, ReportsFilesItCannotWrite) {

@@ -375,6 +375,33 @@ TEST_F(DemoServiceTest, ReportsAreAnsweredAndUnknownPathsRefusedButLogged) {
   EXPECT_EQ(service.requests().size(), 6u);
 }
 
+TEST_F(DemoServiceTest, PolicyPagesAreServedInTheirLanguageAndOthersRefused) {
+  struct Page {
+    const char* path;
+    const char* title;
+  };
+  const Page pages[] = {
+      {"/policy/en/service/", "<title>Terms of Service</title>"},
+      {"/policy/en/privacy/", "<title>Privacy Policy</title>"},
+      {"/policy/kr/service/", "<title>서비스 이용 약관</title>"},
+      {"/policy/kr/privacy/", "<title>개인정보 처리방침</title>"},
+  };
+  auto c = client();
+  for (const Page& page : pages) {
+    auto res = c.Get(page.path);
+    ASSERT_TRUE(res) << page.path;
+    EXPECT_EQ(res->status, 200) << page.path;
+    EXPECT_EQ(res->get_header_value("Content-Type"), "text/html; charset=utf-8") << page.path;
+    EXPECT_NE(res->body.find(page.title), std::string::npos) << page.path << ": " << res->body;
+  }
+  for (const char* path : {"/policy/de/privacy/", "/policy/en/cookies/", "/policy/en/", "/policy/en/privacy/x"}) {
+    auto res = c.Get(path);
+    ASSERT_TRUE(res) << path;
+    EXPECT_EQ(res->status, 404) << path;
+  }
+  EXPECT_EQ(service.requests().size(), 8u);
+}
+
 TEST_F(DemoServiceTest, RequestsFromManyThreadsAreAllLoggedOnce) {
   constexpr int kThreads = 6;
   constexpr int kEach = 5;

@@ -1,3 +1,6 @@
+#include <httplib.h>
+
+#include <set>
 #include <string>
 #include <vector>
 
@@ -194,6 +197,32 @@ TEST_F(PrivacyPopupSceneTest, ViewOpensThePolicyPageOfTheLanguageOnThePolicyHost
     EXPECT_EQ(pagesOpened(), std::vector<std::string>{std::string("http://") + kPolicyHost + c.page});
     EXPECT_TRUE(findAll<PrivacyPopupScene>().size() == 1u) << "the scene stays";
   }
+}
+
+TEST_F(PrivacyPopupSceneTest, TheDemoServiceAnswersEveryPageAViewOpens) {
+  const std::string address = "127.0.0.1:" + std::to_string(service.port());
+  httplib::Client client("127.0.0.1", service.port());
+  client.set_read_timeout(10, 0);
+  std::set<std::string> pages;
+  for (int korean : {0, 1}) {
+    for (int view : {P::kTermsViewTag, P::kPrivacyViewTag}) {
+      SCOPED_TRACE(korean * 10 + view);
+      ASSERT_NE(open(korean), nullptr);
+      CommonRPC::setPolicyHost(address);
+      testHost.clearCalls();
+      tap(buttonOn(popup(), view));
+      ASSERT_EQ(pagesOpened().size(), 1u);
+      const std::string url = pagesOpened()[0];
+      const std::string root = "http://" + address;
+      ASSERT_EQ(url.rfind(root, 0), 0u) << url;
+      auto res = client.Get(url.substr(root.size()));
+      ASSERT_TRUE(res) << url;
+      EXPECT_EQ(res->status, 200) << url;
+      EXPECT_NE(res->body.find("<title>"), std::string::npos) << url;
+      pages.insert(res->body);
+    }
+  }
+  EXPECT_EQ(pages.size(), 4u) << "each view has its own page";
 }
 
 TEST_F(PrivacyPopupSceneTest, AHostWithoutAWebViewLeavesTheSceneAsItIs) {

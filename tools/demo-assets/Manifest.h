@@ -23,6 +23,13 @@ enum class Kind {
 
 enum class Shape { RoundedRect, Circle };
 
+// What a picture carries on its face besides its shape.
+enum class Mark {
+  Label,  // its label (or path) in the top-left corner
+  None,   // nothing: the game stretches it in nine slices, which would garble a label
+  Tick,   // a tick across it, in place of a label: a ticked box
+};
+
 // Skeleton animation shapes: a vertical bob, a turn to and fro, a scale pulse.
 enum class Motion { Bob, Turn, Pulse };
 
@@ -34,6 +41,7 @@ struct Size {
 struct Frame {
   std::string name;
   Size size;
+  std::string label = {};  // written on the frame; empty: its name
 };
 
 // A skeleton slot with one region attachment, centred at (x, y) in bone space.
@@ -81,6 +89,7 @@ struct Entry {
   uint32_t colour = 0;       // 0xRRGGBB; 0 picks one from the path
   Shape shape = Shape::RoundedRect;
   std::string label;         // written on the picture; empty: the path
+  Mark mark = Mark::Label;   // pictures
   std::vector<Frame> frames;
   std::vector<Slot> slots;
   std::vector<Event> events;

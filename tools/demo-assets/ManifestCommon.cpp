@@ -15,6 +15,8 @@ struct PictureRow {
   int w;
   int h;
   Shape shape;
+  const char* label = "";  // empty: the path
+  Mark mark = Mark::Label;
 };
 
 constexpr Shape kRect = Shape::RoundedRect;
@@ -23,7 +25,8 @@ constexpr Shape kRound = Shape::Circle;
 // Sizes follow the layouts that place these pictures (panel rows, button
 // offsets from the panel's edges, the 2048-point scrolling background).
 constexpr PictureRow kPictures[] = {
-    {"main.jpg", 1024, 614, kRect},
+    // The logo card carries the window's title.
+    {"main.jpg", 1024, 614, kRect, "Jobs"},
     {"job_back.jpg", 2048, 614, kRect},
     // The title sits over the job buttons; a thin strip keeps them in sight.
     {"job_f.png", 300, 36, kRect},
@@ -32,7 +35,7 @@ constexpr PictureRow kPictures[] = {
     {"blingbling.png", 48, 48, kRound},
     {"image/main/button_setup.png", 90, 90, kRound},
     {"image/main/button_ad.png", 72, 36, kRect},
-    {"image/toast/background.png", 120, 120, kRect},
+    {"image/toast/background.png", 120, 120, kRect, "", Mark::None},  // the message box's panel
     {"image/toast/button.png", 180, 64, kRect},
 
     {"common/img/popup/network/popup_back_3.png", 600, 380, kRect},
@@ -63,7 +66,7 @@ constexpr PictureRow kPictures[] = {
     {"common/img/popup/privacy/form_select.png", 700, 70, kRect},
     {"common/img/popup/privacy/form_select_en.png", 700, 70, kRect},
     {"common/img/popup/privacy/check.png", 40, 40, kRect},
-    {"common/img/popup/privacy/check_select.png", 40, 40, kRect},
+    {"common/img/popup/privacy/check_select.png", 40, 40, kRect, "", Mark::Tick},
     {"common/img/popup/privacy/button_off.png", 220, 64, kRect},
     {"common/img/popup/privacy/button_on.png", 220, 64, kRect},
 };
@@ -130,9 +133,13 @@ static_assert(std::size(kJobs) == kGameCount, "a folder per job");
 constexpr int kFaceOffsets[] = {12, -10, 8, -6, 3};
 
 void addSheets(std::vector<Entry>& out) {
+  // The menu's job buttons, in E_GAME order, each named for its job.
   constexpr Size kJobButton{170, 110};
-  std::vector<Frame> jobButtons = {{"job_g_1.png", kJobButton}, {"job_g_2.png", kJobButton}};
-  for (int i = 3; i <= 10; ++i) jobButtons.push_back({numbered("job_g_%d-%d.png", i, 1), kJobButton});
+  std::vector<Frame> jobButtons;
+  for (int i = 1; i <= kGameCount; ++i) {
+    std::string name = i <= 2 ? numbered("job_g_%d.png", i) : numbered("job_g_%d-%d.png", i, 1);
+    jobButtons.push_back({name, kJobButton, kJobs[i - 1].job});
+  }
   out.push_back(sheet("data_main.plist", jobButtons));
 
   std::vector<Frame> box = numberedFrames("load_%d.png", 1, 3, {120, 120});
@@ -196,7 +203,12 @@ void addJobFolders(std::vector<Entry>& out) {
 
 std::vector<Entry> manifestCommon() {
   std::vector<Entry> out;
-  for (const PictureRow& row : kPictures) out.push_back(picture(row.path, row.w, row.h, row.shape));
+  for (const PictureRow& row : kPictures) {
+    Entry e = picture(row.path, row.w, row.h, row.shape);
+    e.label = row.label;
+    e.mark = row.mark;
+    out.push_back(std::move(e));
+  }
   for (const SoundRow& row : kSounds) out.push_back(sound(row.path, row.seconds));
   addSheets(out);
   addMenuSkeletons(out);

@@ -31,6 +31,13 @@ bool inside(Shape shape, float dx, float dy, float hx, float hy) {
   return std::fabs(dx) <= hx && std::fabs(dy) <= hy && ex * ex + ey * ey <= radius * radius;
 }
 
+// Dark on a light tile, light on a dark one.
+SDL_Color inkFor(uint32_t colour) {
+  int r8 = (colour >> 16) & 0xff, g8 = (colour >> 8) & 0xff, b8 = colour & 0xff;
+  bool light = r8 * 299 + g8 * 587 + b8 * 114 > 140000;
+  return light ? SDL_Color{20, 20, 20, 255} : SDL_Color{250, 250, 250, 255};
+}
+
 }  // namespace
 
 uint32_t colourFor(const std::string& name) {
@@ -91,7 +98,8 @@ SurfacePtr Painter::canvas(int w, int h, bool opaque, uint32_t background) {
   return s;
 }
 
-void Painter::tile(SDL_Surface* dst, const Rect& r, Shape shape, uint32_t colour, const std::string& label) {
+void Painter::tile(SDL_Surface* dst, const Rect& r, Shape shape, uint32_t colour, const std::string& label,
+                   Mark mark) {
   const Uint32 fill = mapColour(dst, colour);
   const Uint32 rim = mapColour(dst, darker(colour, 0.55f));
   const float hx = r.w / 2.0f;
@@ -109,7 +117,34 @@ void Painter::tile(SDL_Surface* dst, const Rect& r, Shape shape, uint32_t colour
       putPixel(dst, px, py, inside(shape, dx, dy, hx - kRim, hy - kRim) ? fill : rim);
     }
   }
-  if (!label.empty()) drawLabel(dst, r, colour, label);
+  if (mark == Mark::Tick) drawTick(dst, r, colour);
+  if (mark == Mark::Label && !label.empty()) drawLabel(dst, r, colour, label);
+}
+
+void Painter::drawTick(SDL_Surface* dst, const Rect& r, uint32_t colour) {
+  // Two strokes through three points of the tile, from its top left: down to the foot,
+  // then up to the right.
+  const float points[3][2] = {{0.22f, 0.52f}, {0.42f, 0.74f}, {0.80f, 0.26f}};
+  const float half = std::max(1.5f, std::min(r.w, r.h) / 14.0f);
+  const SDL_Color ink = inkFor(colour);
+  const Uint32 value = SDL_MapRGBA(dst->format, ink.r, ink.g, ink.b, 255);
+  for (int y = 0; y < r.h; ++y) {
+    for (int x = 0; x < r.w; ++x) {
+      const int px = r.x + x, py = r.y + y;
+      if (px < 0 || py < 0 || px >= dst->w || py >= dst->h) continue;
+      const float cx = x + 0.5f, cy = y + 0.5f;
+      bool on = false;
+      for (int i = 0; i < 2 && !on; ++i) {
+        const float ax = points[i][0] * r.w, ay = points[i][1] * r.h;
+        const float bx = points[i + 1][0] * r.w, by = points[i + 1][1] * r.h;
+        const float dx = bx - ax, dy = by - ay;
+        const float t = std::clamp(((cx - ax) * dx + (cy - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+        const float ex = cx - (ax + t * dx), ey = cy - (ay + t * dy);
+        on = ex * ex + ey * ey <= half * half;
+      }
+      if (on) putPixel(dst, px, py, value);
+    }
+  }
 }
 
 void Painter::drawLabel(SDL_Surface* dst, const Rect& r, uint32_t colour, const std::string& label) {
@@ -135,10 +170,7 @@ void Painter::drawLabel(SDL_Surface* dst, const Rect& r, uint32_t colour, const 
     return;
   }
 
-  int r8 = (colour >> 16) & 0xff, g8 = (colour >> 8) & 0xff, b8 = colour & 0xff;
-  bool light = r8 * 299 + g8 * 587 + b8 * 114 > 140000;
-  SDL_Color ink = light ? SDL_Color{20, 20, 20, 255} : SDL_Color{250, 250, 250, 255};
-  SurfacePtr text(TTF_RenderUTF8_Blended(font, label.c_str(), ink));
+  SurfacePtr text(TTF_RenderUTF8_Blended(font, label.c_str(), inkFor(colour)));
   if (!text) return;
 
   // Still too wide at the smallest size: shrink the rendered line to fit.

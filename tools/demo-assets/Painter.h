@@ -31,11 +31,13 @@ class Painter {
 
   // An RGBA canvas, transparent, or filled with `background` when opaque.
   static SurfacePtr canvas(int w, int h, bool opaque, uint32_t background);
-  void tile(SDL_Surface* dst, const Rect& r, Shape shape, uint32_t colour, const std::string& label);
+  void tile(SDL_Surface* dst, const Rect& r, Shape shape, uint32_t colour, const std::string& label,
+            Mark mark = Mark::Label);
 
  private:
   TTF_Font* fontOfSize(int size);
   void drawLabel(SDL_Surface* dst, const Rect& r, uint32_t colour, const std::string& label);
+  void drawTick(SDL_Surface* dst, const Rect& r, uint32_t colour);
 
   std::string fontPath_;
   bool ttfStarted_ = false;

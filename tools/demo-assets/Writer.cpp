@@ -113,37 +113,39 @@ class PackWriter {
   uint32_t colourOf(const Entry& e, const std::string& name) const {
     return e.colour != 0 ? e.colour : colourFor(name);
   }
+  static const std::string& labelOf(const Entry& e) { return e.label.empty() ? e.path : e.label; }
 
   bool writePicture(const Entry& e) {
     bool opaque = hasExtension(e.path, ".jpg") || hasExtension(e.path, ".jpeg");
     uint32_t colour = colourOf(e, e.path);
     SurfacePtr s = Painter::canvas(e.size.w, e.size.h, opaque, darker(colour, 0.35f));
     if (!s) return fail(e.path, SDL_GetError());
-    painter_.tile(s.get(), {0, 0, e.size.w, e.size.h}, e.shape, colour, e.label.empty() ? e.path : e.label);
+    painter_.tile(s.get(), {0, 0, e.size.w, e.size.h}, e.shape, colour, labelOf(e), e.mark);
     return savePicture(s.get(), root_ / e.path);
   }
 
-  // Packs named tiles into one transparent page.
-  SurfacePtr drawPage(const Entry& e, const std::vector<std::string>& names, const std::vector<Size>& sizes,
-                      Packing& packing) {
+  // Packs named tiles into one transparent page, each coloured by its name and labelled.
+  SurfacePtr drawPage(const Entry& e, const std::vector<std::string>& names, const std::vector<std::string>& labels,
+                      const std::vector<Size>& sizes, Packing& packing) {
     packing = shelfPack(sizes);
     SurfacePtr page = Painter::canvas(packing.width, packing.height, false, 0);
     if (!page) return page;
     for (size_t i = 0; i < names.size(); ++i) {
-      painter_.tile(page.get(), packing.rects[i], e.shape, colourOf(e, e.path + "/" + names[i]), names[i]);
+      painter_.tile(page.get(), packing.rects[i], e.shape, colourOf(e, e.path + "/" + names[i]), labels[i]);
     }
     return page;
   }
 
   bool writeSheet(const Entry& e) {
-    std::vector<std::string> names;
+    std::vector<std::string> names, labels;
     std::vector<Size> sizes;
     for (const Frame& f : e.frames) {
       names.push_back(f.name);
+      labels.push_back(f.label.empty() ? f.name : f.label);
       sizes.push_back(f.size);
     }
     Packing packing;
-    SurfacePtr page = drawPage(e, names, sizes, packing);
+    SurfacePtr page = drawPage(e, names, labels, sizes, packing);
     if (!page) return fail(e.path, SDL_GetError());
     std::string texture = sheetTexturePath(e);
     if (!savePicture(page.get(), root_ / texture)) return false;
@@ -191,7 +193,7 @@ class PackWriter {
       }
     }
     Packing packing;
-    SurfacePtr page = drawPage(e, regions, sizes, packing);
+    SurfacePtr page = drawPage(e, regions, regions, sizes, packing);
     if (!page) return fail(e.path, SDL_GetError());
     std::string pagePath = skeletonPagePath(e);
     if (!savePicture(page.get(), root_ / pagePath)) return false;
@@ -456,7 +458,7 @@ class PackWriter {
     uint32_t colour = colourOf(e, e.path);
     SurfacePtr s = Painter::canvas(e.size.w, e.size.h, false, 0);
     if (!s) return fail(e.path, SDL_GetError());
-    painter_.tile(s.get(), {0, 0, e.size.w, e.size.h}, e.shape, colour, e.label.empty() ? e.path : e.label);
+    painter_.tile(s.get(), {0, 0, e.size.w, e.size.h}, e.shape, colour, labelOf(e));
     fs::path file = root_ / e.path;
     if (!savePicture(s.get(), file)) return false;
     // The game reads the face's vertical offset from the file's last byte.

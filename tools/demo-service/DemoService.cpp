@@ -307,6 +307,18 @@ double wallClockMs() {
       duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
 }
 
+// The terms or the privacy page the consent scene and the options open, in the game's
+// language: a stand-in that says what it stands for.
+std::string policyPage(bool korean, bool privacy) {
+  const char* title = korean ? (privacy ? "개인정보 처리방침" : "서비스 이용 약관")
+                             : (privacy ? "Privacy Policy" : "Terms of Service");
+  const char* note = korean ? "데모 서비스의 자리 표시 페이지입니다. 실제 문서는 앱 제작사가 제공합니다."
+                            : "A placeholder page of the demo service; the real text comes from the app's maker.";
+  return std::string("<!DOCTYPE html>\n<html lang=\"") + (korean ? "ko" : "en") +
+         "\"><head><meta charset=\"utf-8\"><title>" + title + "</title></head>\n<body><h1>" + title + "</h1>\n<p>" +
+         note + "</p></body></html>\n";
+}
+
 // httplib keeps the socket to itself; find it by the connection's two ports and
 // shut it down, so the client sees the connection end without a byte of answer.
 bool dropConnection(const httplib::Request& req) {
@@ -509,6 +521,10 @@ struct DemoService::Impl {
       record(req);
       const std::string name = req.matches[1];
       res.set_content("<html><body><h1>Demo page " + name + "</h1></body></html>", "text/html");
+    });
+    s.Get(R"(/policy/(en|kr)/(service|privacy)/)", [this](const httplib::Request& req, httplib::Response& res) {
+      record(req);
+      res.set_content(policyPage(req.matches[1] == "kr", req.matches[2] == "privacy"), "text/html; charset=utf-8");
     });
     s.Get("/ssl_version.html", [this](const httplib::Request& req, httplib::Response& res) {
       record(req);

@@ -11,6 +11,7 @@
 //   GET  /img/hidden_frame.png            a hostile JPEG (kHiddenFramePicture)
 //   GET  /img/huge_picture.png            a hostile picture streamed without end (kHugePicture)
 //   GET  /page/<name>                     a stub web page for the links in the answers
+//   GET  /policy/<en|kr>/<service|privacy>/  the terms and privacy pages, in English or Korean
 //   GET  /ssl_version.html                the SSL version text
 //   GET  /ssl.zip                         the SSL archive
 // Every request, whatever its path, is logged before it is answered.
