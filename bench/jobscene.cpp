@@ -7,6 +7,7 @@
 
 #include "JobBench.h"
 #include "app/SceneFactory.h"
+#include "common/GameIndex.h"
 #include "common/Util.h"
 #include "engine/app/Director.h"
 #include "engine/base/AutoreleasePool.h"
@@ -16,7 +17,7 @@ namespace {
 
 const char* const kJobs[] = {"fire", "police", "delivery", "carpenter", "painter",
                              "farmer", "teacher", "dentist", "mechanic", "train"};
-static_assert(sizeof kJobs / sizeof *kJobs == GAME_TRAIN + 1, "one name per job");
+static_assert(sizeof kJobs / sizeof *kJobs == kGameCount, "bench/jobscene.cpp kJobs: one name per job");
 
 // Created, on screen and drawn; false when the job has no scene.
 bool build(bench::JobBench& job, int game) {
@@ -43,6 +44,6 @@ void BM_JobSceneBuilt(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_JobSceneBuilt)->DenseRange(GAME_FIRE, GAME_TRAIN)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_JobSceneBuilt)->DenseRange(0, kGameCount - 1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

@@ -55,6 +55,13 @@ static_assert(gamesPerSubject[2] == kGameCount, "the next job wraps after the la
 
 constexpr float kMusicOn = 0.7f;
 constexpr float kMusicUnderPopup = 0.35f;
+// The back key is honoured only this long after an opening begins, so a press meant for
+// the screen before does not leave the job just opened.
+constexpr float kBackKeyArmDelay = 2.0f;
+// The opening picture shows with its music alone this long before the narration starts.
+constexpr float kOpeningNarrationDelay = 2.0f;
+// The pause panel's dim: the frozen play stays visible under it.
+constexpr std::uint8_t kPauseDimAlpha = 150;
 
 engine::SpriteFrameCache& frames() { return *engine::SpriteFrameCache::getInstance(); }
 engine::SimpleAudioEngine& music() { return engine::SimpleAudioEngine::getInstance(); }
@@ -220,12 +227,17 @@ int GameScene::playEffectGetId(const std::string& name, bool loop) {
 }
 
 void GameScene::stopEffect() {
+  stopAllSound();
+  // Again, after the sound switch is re-applied: nothing of the effects player outlives it.
+  engine::AudioEngine::stopAll();
+}
+
+void GameScene::stopAllSound() {
   music().stopBackgroundMusic();
   music().stopAllEffects();
   engine::SimpleAudioEngine::end();
   engine::AudioEngine::stopAll();
   util().setIsBackground(util().isBackSound);
-  engine::AudioEngine::stopAll();
 }
 
 void GameScene::removeSprite(engine::Node* node) {
@@ -320,14 +332,14 @@ void GameScene::loadFaces(std::initializer_list<int> faces, float factor, FaceFr
 
 void GameScene::initOpeningScene(engine::Node* node) {
   backKeyArmed = false;
-  runAction(engine::Sequence::create(delay(2.0f), call([this] { backKeyArmed = true; }), nullptr));
+  runAction(engine::Sequence::create(delay(kBackKeyArmDelay), call([this] { backKeyArmed = true; }), nullptr));
 
   if (endingLayer) {
     endingLayer->removeFromParentAndCleanup(true);
     endingLayer = nullptr;
   }
   music().playBackgroundMusic("sound/game_intro.mp3", true);
-  runAction(engine::Sequence::create(delay(2.0f), call([this] { startNarration(); }), nullptr));
+  runAction(engine::Sequence::create(delay(kOpeningNarrationDelay), call([this] { startNarration(); }), nullptr));
 
   if (node && node->getParent()) node->getParent()->removeFromParentAndCleanup(true);
 
@@ -529,11 +541,7 @@ void GameScene::initEndingScene() {
   abandonTouches();
   Util::sendAnalastic("game", reportName(), "success");
 
-  music().stopBackgroundMusic();
-  music().stopAllEffects();
-  engine::SimpleAudioEngine::end();
-  engine::AudioEngine::stopAll();
-  util().setIsBackground(util().isBackSound);
+  stopAllSound();
 
   playEffect("sound/game_base_4.mp3", false);
   music().playBackgroundMusic("sound/end.mp3", true);
@@ -671,11 +679,7 @@ void GameScene::restartGame() {
   engine::HttpClient::destroyInstance();
   frames().removeSpriteFrames();
   engine::TextureCache::getInstance()->removeAllTextures();
-  music().stopBackgroundMusic();
-  music().stopAllEffects();
-  engine::SimpleAudioEngine::end();
-  engine::AudioEngine::stopAll();
-  util().setIsBackground(util().isBackSound);
+  stopAllSound();
 
   const int subject = util().gameSubject;
   const bool known = subject >= 0 && subject < static_cast<int>(std::size(gamesPerSubject));
@@ -766,7 +770,7 @@ void GameScene::menuStopCallback(engine::Ref*) {
   isPaused = true;
   pauseMenu->setEnabled(false);
 
-  engine::LayerColor* dim = engine::LayerColor::create(engine::Color4B(0, 0, 0, 150));
+  engine::LayerColor* dim = engine::LayerColor::create(engine::Color4B(0, 0, 0, kPauseDimAlpha));
   dim->setCascadeOpacityEnabled(false);
   addChild(dim, 101);
   takeTouchesUnder(dim);
@@ -796,6 +800,7 @@ void GameScene::menuStopCallback(engine::Ref*) {
   pausedTargets.insert(paused.begin(), paused.end());
 
   callHost(host::kPauseMusic);
+  // Once more after the host's music: a sound started while it paused is paused too.
   engine::AudioEngine::pauseAll();
 }
 
@@ -817,6 +822,7 @@ void GameScene::menuResumeCallback(engine::Ref*) {
 
   resumePausedTargets();
   callHost(host::kResumeMusic);
+  // Once more after the host's music, as the pause did, so both sides come back together.
   engine::AudioEngine::resumeAll();
 }
 

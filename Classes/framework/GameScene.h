@@ -234,6 +234,9 @@ class GameScene : public engine::Layer, public ToastBoxDelegate {
   // the pause panel paused: nothing of the old job runs once it is left.
   void stopEverything();
   void resumePausedTargets();
+  // Stops the music, the music player's effects and engine and every effect, then
+  // re-applies the sound switch: the frame's one way to silence everything.
+  void stopAllSound();
   void showNetworkFailure();
   // The ending's row: the place of item i, and item i added as a button showing its card.
   engine::Vec2 endingRowPlace(int i) const;

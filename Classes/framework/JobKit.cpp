@@ -8,6 +8,7 @@
 #include "engine/render/Animation.h"
 #include "engine/render/AnimationCache.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TableView.h"
 
@@ -63,6 +64,13 @@ bool animateOnce(engine::Sprite* sprite, const std::string& name) {
 engine::Sprite* backdrop(engine::Sprite* picture) {
   if (picture->getContentSize().width <= 0) picture->setContentSize(engine::Director::getInstance()->getWinSize());
   return picture;
+}
+
+engine::Layer* freshLayer(engine::Node* parent, engine::Layer* old) {
+  if (old) old->removeFromParent();
+  engine::Layer* layer = engine::Layer::create();
+  parent->addChild(layer);
+  return layer;
 }
 
 engine::TableView* clipWindow(engine::TableViewDataSource* source, engine::TableViewDelegate* delegate,

@@ -9,6 +9,7 @@
 namespace engine {
 class Animation;
 class FiniteTimeAction;
+class Layer;
 class Node;
 struct Size;
 class Sprite;
@@ -47,6 +48,9 @@ void addFrameAnimations(const FrameAnimationRow (&rows)[N], float delayPerFrame)
 // A picture the play's places are laid on: without its file it still spans the window,
 // so the places hold.
 engine::Sprite* backdrop(engine::Sprite* picture);
+// A new empty layer on the parent in place of the old one (removed, when there is one):
+// the layer a job builds each of its steps on.
+engine::Layer* freshLayer(engine::Node* parent, engine::Layer* old);
 
 // Shows a cached animation on the sprite for ever; a missing one leaves it still.
 void animateForever(engine::Sprite* sprite, const std::string& name);

@@ -145,9 +145,7 @@ void GameCarpenter::initGame() {
 }
 
 void GameCarpenter::makeBg() {
-  if (stepLayer) stepLayer->removeFromParent();
-  stepLayer = engine::Layer::create();
-  addChild(stepLayer);
+  stepLayer = jobkit::freshLayer(this, stepLayer);
   makeStep();
 }
 

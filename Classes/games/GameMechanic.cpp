@@ -199,9 +199,7 @@ void GameMechanic::initGame() {
 }
 
 void GameMechanic::makeBg() {
-  if (stepLayer) stepLayer->removeFromParent();
-  stepLayer = engine::Layer::create();
-  addChild(stepLayer);
+  stepLayer = jobkit::freshLayer(this, stepLayer);
   makeStep();
 }
 

@@ -20,6 +20,7 @@
 #include "host/TestHost.h"
 #include "online/CommonRPC.h"
 #include "app/SceneFactory.h"
+#include "support/GameReset.h"
 #include "support/GameTest.h"
 #include "tools/demo-service/DemoService.h"
 
@@ -33,10 +34,7 @@ class MenuTest : public engine_test::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    installSceneFactory();
-    engine::SimpleAudioEngine::end();
-    engine::AudioEngine::end();
-    Util::destroyInstance();
+    engine_test::startGameAfresh();
     // Left by an earlier test's start-up, whose service is gone.
     CommonRPC::getInstance()->imageQueue.clear();
     host.install();
@@ -55,9 +53,7 @@ class MenuTest : public engine_test::GameTest {
     CommonRPC::getInstance()->imageQueue.clear();
     host.uninstall();
     service.stop();
-    engine::SimpleAudioEngine::end();
-    engine::AudioEngine::end();
-    Util::destroyInstance();
+    engine_test::dropGameState();
   }
 
   static engine::KeyValueStore& store() { return engine::KeyValueStore::getInstance(); }

@@ -6,6 +6,7 @@
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/platform/KeyValueStore.h"
 #include "app/SceneFactory.h"
+#include "support/GameReset.h"
 #include "support/GameTest.h"
 
 // A fresh start of the game: the harness's reset engine, and no shared state yet.
@@ -13,17 +14,12 @@ class AppScenesTest : public engine_test::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    installSceneFactory();
-    engine::SimpleAudioEngine::end();
-    engine::AudioEngine::end();
-    Util::destroyInstance();
+    engine_test::startGameAfresh();
   }
 
   void TearDown() override {
     GameTest::TearDown();
-    engine::SimpleAudioEngine::end();
-    engine::AudioEngine::end();
-    Util::destroyInstance();
+    engine_test::dropGameState();
   }
 
   static engine::KeyValueStore& store() { return engine::KeyValueStore::getInstance(); }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "common/GameIndex.h"
 #include "tools/demo-assets/Manifest.h"
 #include "tools/demo-assets/Writer.h"
 
@@ -406,7 +407,7 @@ TEST(DemoPack, StringTableHoldsEveryKeyTheMenusAndFrameRead) {
 }
 
 TEST(DemoPack, JobTextsReadAsTheFrameReadsThem) {
-  for (int job = 0; job < 10; ++job) {
+  for (int job = 0; job < kGameCount; ++job) {
     std::string path = "game2_" + std::to_string(job) + "_en/strings.json";
     rapidjson::Document doc;
     std::string json = readFile(packPath(path));

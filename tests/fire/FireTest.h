@@ -34,13 +34,10 @@ class FireTest : public engine_test::JobTest {
   FireTest() : JobTest(GAME_FIRE) {}
 
   GameFire* openFire() {
-    runScene(GameFire::createScene());
+    openJob();
     return game();
   }
-  GameFire* game() const {
-    auto found = findAll<GameFire>();
-    return found.size() == 1 ? found[0] : nullptr;
-  }
+  GameFire* game() const { return job<GameFire>(); }
   GameFire* openAndStart() {
     GameFire* fire = openFire();
     startPlay();

@@ -19,6 +19,7 @@
 #include "host/TestHost.h"
 #include "online/CommonRPC.h"
 #include "app/SceneFactory.h"
+#include "support/GameReset.h"
 #include "support/GameTest.h"
 #include "tools/demo-service/DemoService.h"
 
@@ -31,10 +32,7 @@ class PopupTest : public engine_test::GameTest {
 
   void SetUp() override {
     GameTest::SetUp();
-    installSceneFactory();
-    engine::SimpleAudioEngine::end();
-    engine::AudioEngine::end();
-    Util::destroyInstance();
+    engine_test::startGameAfresh();
     testHost.install();
     ASSERT_TRUE(service.start());
     const std::string address = "127.0.0.1:" + std::to_string(service.port());
@@ -45,9 +43,7 @@ class PopupTest : public engine_test::GameTest {
 
   void TearDown() override {
     GameTest::TearDown();
-    engine::SimpleAudioEngine::end();
-    engine::AudioEngine::end();
-    Util::destroyInstance();
+    engine_test::dropGameState();
     testHost.uninstall();
   }
 

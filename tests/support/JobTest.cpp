@@ -1,4 +1,5 @@
 #include "support/JobTest.h"
+#include "support/GameReset.h"
 
 #include <chrono>
 
@@ -28,11 +29,6 @@ bool endsWithFile(const std::string& played, const std::string& file) {
          played[played.size() - file.size() - 1] == '/';
 }
 
-void resetSound() {
-  engine::SimpleAudioEngine::end();
-  engine::AudioEngine::end();
-}
-
 }  // namespace
 
 JobTest::JobTest(int game) : _game(game) {}
@@ -41,9 +37,7 @@ JobTest::~JobTest() = default;
 
 void JobTest::SetUp() {
   GameTest::SetUp();
-  installSceneFactory();
-  resetSound();
-  Util::destroyInstance();
+  startGameAfresh();
   host.answer("isWifiConnectedJNI", false);
   host.answer("isNetWorkConnectedJNI", false);
   host.install();
@@ -62,8 +56,7 @@ void JobTest::TearDown() {
     _service.reset();
   }
   host.uninstall();
-  resetSound();
-  Util::destroyInstance();
+  dropGameState();
 }
 
 engine::Scene* JobTest::openJob() {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "common/GameIndex.h"
 #include "engine/audio/RecordingAudioDevice.h"
 #include "engine/scene/Sprite.h"
 #include "host/TestHost.h"
