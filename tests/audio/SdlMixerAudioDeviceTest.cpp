@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <vorbis/vorbisenc.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,40 +13,123 @@
 
 #include "engine/audio/SdlMixerAudioDevice.h"
 #include "engine/platform/FileUtils.h"
+#include "support/LogCapture.h"
 
 namespace fs = std::filesystem;
+using engine::AudioChannel;
+using engine::SdlMixerAudioDevice;
 
 namespace {
 
+std::string le(std::uint32_t v, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  return s;
+}
+
+// A PCM WAV of `bytes` of silence whose header says `claimed` bytes.
+std::string wav(std::uint32_t rate, int bits, int channels, std::uint32_t bytes, std::uint32_t claimed) {
+  const std::uint32_t frame = static_cast<std::uint32_t>(channels * bits / 8);
+  const char silence = bits == 8 ? '\x80' : '\0';
+  return "RIFF" + le(36 + claimed, 4) + "WAVE" + "fmt " + le(16, 4) + le(1, 2) + le(channels, 2) + le(rate, 4) +
+         le(rate * frame, 4) + le(frame, 2) + le(bits, 2) + "data" + le(claimed, 4) + std::string(bytes, silence);
+}
+std::string wav(std::uint32_t rate, int bits, int channels, std::uint32_t bytes) {
+  return wav(rate, bits, channels, bytes, bytes);
+}
+
 // 0.05 s of 8 kHz mono 8-bit silence.
-std::string shortWav() {
-  const std::uint32_t rate = 8000, bytes = 400;
-  auto le = [](std::uint32_t v, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    return s;
+std::string shortWav() { return wav(8000, 8, 1, 400); }
+
+// Ogg Vorbis silence at 8 kHz mono. With `claimedSamples` >= 0 the last page says the
+// stream holds that many samples, whatever it holds.
+std::string oggSilence(double seconds, long long claimedSamples = -1) {
+  const long rate = 8000;
+  vorbis_info info;
+  vorbis_info_init(&info);
+  if (vorbis_encode_init_vbr(&info, 1, rate, 0.0f) != 0) return {};
+  vorbis_comment comment;
+  vorbis_comment_init(&comment);
+  vorbis_dsp_state dsp;
+  vorbis_analysis_init(&dsp, &info);
+  vorbis_block block;
+  vorbis_block_init(&dsp, &block);
+  ogg_stream_state stream;
+  ogg_stream_init(&stream, 1);
+
+  std::string out;
+  ogg_page page;
+  auto write = [&out](const ogg_page& p) {
+    out.append(reinterpret_cast<const char*>(p.header), static_cast<std::size_t>(p.header_len));
+    out.append(reinterpret_cast<const char*>(p.body), static_cast<std::size_t>(p.body_len));
   };
-  return "RIFF" + le(36 + bytes, 4) + "WAVE" + "fmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(rate, 4) +
-         le(rate, 4) + le(1, 2) + le(8, 2) + "data" + le(bytes, 4) + std::string(bytes, '\x80');
+  ogg_packet header, commentHeader, codeHeader;
+  vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
+  ogg_stream_packetin(&stream, &header);
+  ogg_stream_packetin(&stream, &commentHeader);
+  ogg_stream_packetin(&stream, &codeHeader);
+  while (ogg_stream_flush(&stream, &page) != 0) write(page);
+
+  const long total = static_cast<long>(seconds * rate);
+  long done = 0;
+  bool ended = false;
+  while (!ended) {
+    if (done < total) {
+      const long n = std::min(total - done, 4096L);
+      float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
+      std::memset(buffer[0], 0, static_cast<std::size_t>(n) * sizeof(float));
+      vorbis_analysis_wrote(&dsp, static_cast<int>(n));
+      done += n;
+    } else {
+      vorbis_analysis_wrote(&dsp, 0);
+    }
+    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+      vorbis_analysis(&block, nullptr);
+      vorbis_bitrate_addblock(&block);
+      ogg_packet packet;
+      while (vorbis_bitrate_flushpacket(&dsp, &packet) != 0) {
+        if (packet.e_o_s && claimedSamples >= 0) packet.granulepos = claimedSamples;
+        ogg_stream_packetin(&stream, &packet);
+        while (!ended && ogg_stream_pageout(&stream, &page) != 0) {
+          write(page);
+          ended = ogg_page_eos(&page) != 0;
+        }
+      }
+    }
+  }
+  ogg_stream_clear(&stream);
+  vorbis_block_clear(&block);
+  vorbis_dsp_clear(&dsp);
+  vorbis_comment_clear(&comment);
+  vorbis_info_clear(&info);
+  return out;
 }
 
 class SdlMixerAudioDeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    device = engine::SdlMixerAudioDevice::create();
+    device = SdlMixerAudioDevice::create();
     if (!device) GTEST_SKIP() << "no audio here, not even SDL's dummy driver";
     dir = (fs::temp_directory_path() / ("sdlmixer-" + std::to_string(::getpid()))).string();
     fs::create_directories(dir);
-    std::ofstream(dir + "/tone.mp3", std::ios::binary) << shortWav();
-    std::ofstream(dir + "/junk.mp3", std::ios::binary) << "not sound at all";
+    write("tone.mp3", shortWav());
+    write("junk.mp3", "not sound at all");
   }
   void TearDown() override {
     device.reset();
     if (!dir.empty()) fs::remove_all(dir);
   }
 
-  std::unique_ptr<engine::SdlMixerAudioDevice> device;
+  std::string write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
+    return dir + "/" + name;
+  }
+  int playEffect(const std::string& name, bool loop = false) {
+    return device->play(dir + "/" + name, AudioChannel::Effect, loop, 1.0f);
+  }
+
+  std::unique_ptr<SdlMixerAudioDevice> device;
   std::string dir;
 };
 
@@ -77,6 +162,106 @@ TEST_F(SdlMixerAudioDeviceTest, PlaysWavUnderAnyNameAndRefusesWhatItCannotPlay) 
   EXPECT_EQ(ended, std::vector<int>{once});
   device->stop(music);
   EXPECT_TRUE(device->update(0.01f).empty());
+}
+
+// Each is refused before it can take much: it plays as a missing sound does (no voice,
+// nothing held), with one log line saying why.
+TEST_F(SdlMixerAudioDeviceTest, HostileSoundsPlayAsSilenceAndTakeLittle) {
+  const SdlMixerAudioDevice::Limits limits;
+  const std::string overCeiling = write("huge.mp3", "RIFF");
+  fs::resize_file(overCeiling, limits.effectFileBytes + 1);  // sparse: nothing is written
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* logged;
+  } cases[] = {
+      {"a WAV header claiming two hours", write("claims.mp3", wav(8000, 8, 1, 400, 7200u * 8000)),
+       "lasts 7200 s"},
+      {"a WAV of 100 Hz: 1000 s in 100 KB", write("slow.mp3", wav(100, 8, 1, 100000)), "lasts 1000 s"},
+      {"ten minutes of Ogg Vorbis silence", write("long.mp3", oggSilence(600)), "lasts 600 s"},
+      {"an Ogg Vorbis whose last page says 1 s of its ten minutes",
+       write("lies.mp3", oggSilence(600, 8000)), "takes more than 80 MB to decode"},
+      {"a file over the effects' file ceiling", overCeiling, "over its ceiling"},
+      {"an empty file", write("empty.mp3", ""), "is empty"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine_test::LogCapture log;
+    EXPECT_EQ(device->play(c.file, AudioChannel::Effect, false, 1.0f), -1);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_TRUE(log.contains(c.logged)) << log.lines.front();
+    EXPECT_FALSE(device->preload(c.file));
+    EXPECT_FALSE(device->holds(c.file));
+    EXPECT_EQ(device->heldBytes(), 0u);
+    EXPECT_LE(device->largestDecode(), limits.decodeBytes);
+  }
+  EXPECT_TRUE(device->update(0.01f).empty());
+
+  const std::string music = write("music.mp3", "RIFF");
+  fs::resize_file(music, limits.musicFileBytes + 1);
+  EXPECT_EQ(device->play(music, AudioChannel::Music, true, 1.0f), -1);
+}
+
+TEST_F(SdlMixerAudioDeviceTest, RealSoundsAreHeldAtTheirDecodedSize) {
+  // The mixer's own format (44.1 kHz, 16-bit stereo) is held as it is; the rest is
+  // converted to it: 0.05 s at 8 kHz mono 8-bit, 60 s of Ogg Vorbis.
+  const std::size_t second = 44100 * 4;
+  const std::string sixty = write("sixty.mp3", oggSilence(60));
+  write("native.mp3", wav(44100, 16, 2, 1000));
+  ASSERT_GE(playEffect("native.mp3"), 0);
+  EXPECT_EQ(device->heldBytes(), 1000u);
+  ASSERT_GE(playEffect("tone.mp3"), 0);
+  EXPECT_EQ(device->heldBytes(), 1000u + second / 20);
+  ASSERT_GE(device->play(sixty, AudioChannel::Effect, false, 1.0f), 0);
+  EXPECT_NEAR(static_cast<double>(device->heldBytes()), 1000.0 + second / 20 + 60.0 * second, second / 10.0);
+  // Decoding took the stream and the chunk, no more.
+  EXPECT_LT(device->largestDecode(), 3 * 60 * second);
+}
+
+// Held chunks of 100 KB under a total of 350 KB: a fourth sends the least recently used
+// idle one away, never one that plays (freeing it would cut its sound).
+TEST_F(SdlMixerAudioDeviceTest, TheLeastRecentlyUsedIdleSoundGoesFirstAndAPlayingOneStays) {
+  SdlMixerAudioDevice::Limits limits;
+  limits.heldBytes = 350 * 1000;
+  device.reset();
+  device = SdlMixerAudioDevice::create(limits);
+  ASSERT_TRUE(device);
+  for (const char* name : {"a", "b", "c", "d", "e", "f"}) write(name + std::string(".mp3"), wav(44100, 16, 2, 100000));
+  auto held = [this](const std::string& names) {
+    std::string all;
+    for (const char* name : {"a", "b", "c", "d", "e", "f"}) {
+      if (device->holds(dir + "/" + name + ".mp3")) all += name;
+    }
+    return all == names ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "held: " << all;
+  };
+
+  const int water = playEffect("a.mp3", true);
+  ASSERT_GE(water, 0);
+  device->stop(playEffect("b.mp3"));
+  device->stop(playEffect("c.mp3"));
+  device->stop(playEffect("d.mp3"));
+  EXPECT_TRUE(held("acd"));
+  EXPECT_EQ(device->heldBytes(), 300000u);
+
+  EXPECT_TRUE(device->preload(dir + "/c.mp3"));  // now used after d
+  device->stop(playEffect("e.mp3"));
+  EXPECT_TRUE(held("ace"));
+
+  // With every held sound looping, a new one finds no room and stays silent.
+  const int second = playEffect("c.mp3", true);
+  const int third = playEffect("e.mp3", true);
+  ASSERT_GE(second, 0);
+  ASSERT_GE(third, 0);
+  engine_test::LogCapture log;
+  EXPECT_EQ(playEffect("f.mp3"), -1);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_TRUE(log.contains("no room for " + dir + "/f.mp3"));
+  EXPECT_TRUE(held("ace"));
+  EXPECT_EQ(device->heldBytes(), 300000u);
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(device->update(0.05f).empty());
+  for (int voice : {water, second, third}) EXPECT_TRUE(device->isPlaying(voice)) << voice;
 }
 
 }  // namespace
