@@ -173,6 +173,7 @@ Mix_Chunk* SdlMixerAudioDevice::decode(const std::string& file, const std::vecto
       return nullptr;
     }
     expected = static_cast<std::size_t>(bytes);
+    budget.left = std::max(_limits.decodeBytes, kDecodeTimesLength * expected) - budget.taken;
   }
   if (!makeRoom(file, expected)) return nullptr;
 
@@ -183,7 +184,7 @@ Mix_Chunk* SdlMixerAudioDevice::decode(const std::string& file, const std::vecto
   if (budget.over) {
     if (chunk) Mix_FreeChunk(chunk);
     engine::log("SdlMixerAudioDevice: %s takes more than %llu MB to decode: not played", file.c_str(),
-                megabytes(_limits.decodeBytes));
+                megabytes(budget.taken));
     *tooBig = true;
     return nullptr;
   }

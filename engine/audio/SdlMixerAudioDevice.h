@@ -30,14 +30,17 @@ class SdlMixerAudioDevice : public AudioDevice {
     // narration is seconds long. Judged from the decoder's own length before decoding.
     std::size_t effectBytes = 16u << 20;
     // What one decode may take, counted while it runs, since a header can lie about the
-    // length: the decoder holds the decoded stream and then the chunk (2x), resampling a
-    // WAV of a low rate needs up to 4.4x.
-    std::size_t decodeBytes = 5 * (16u << 20);
+    // length: the decoder holds the decoded stream, then the chunk (2x an effect at its
+    // ceiling). A decode whose length is known may also take kDecodeTimesLength times it,
+    // since resampling a WAV of a low rate needs up to 4.4x.
+    std::size_t decodeBytes = 40u << 20;
     // All effects held decoded at once; the least recently used idle one goes first.
     std::size_t heldBytes = 48u << 20;
   };
 
   // nullptr (with a log line) when there is no audio to open.
+  static constexpr std::size_t kDecodeTimesLength = 5;
+
   static std::unique_ptr<SdlMixerAudioDevice> create() { return create(Limits()); }
   static std::unique_ptr<SdlMixerAudioDevice> create(const Limits& limits);
   ~SdlMixerAudioDevice() override;

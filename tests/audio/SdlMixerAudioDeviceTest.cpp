@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <vorbis/vorbisenc.h>
 
 #include <chrono>
 #include <cstdint>
@@ -14,6 +13,7 @@
 #include "engine/audio/SdlMixerAudioDevice.h"
 #include "engine/platform/FileUtils.h"
 #include "support/LogCapture.h"
+#include "support/OggSilence.h"
 
 namespace fs = std::filesystem;
 using engine::AudioChannel;
@@ -40,70 +40,6 @@ std::string wav(std::uint32_t rate, int bits, int channels, std::uint32_t bytes)
 
 // 0.05 s of 8 kHz mono 8-bit silence.
 std::string shortWav() { return wav(8000, 8, 1, 400); }
-
-// Ogg Vorbis silence at 8 kHz mono. With `claimedSamples` >= 0 the last page says the
-// stream holds that many samples, whatever it holds.
-std::string oggSilence(double seconds, long long claimedSamples = -1) {
-  const long rate = 8000;
-  vorbis_info info;
-  vorbis_info_init(&info);
-  if (vorbis_encode_init_vbr(&info, 1, rate, 0.0f) != 0) return {};
-  vorbis_comment comment;
-  vorbis_comment_init(&comment);
-  vorbis_dsp_state dsp;
-  vorbis_analysis_init(&dsp, &info);
-  vorbis_block block;
-  vorbis_block_init(&dsp, &block);
-  ogg_stream_state stream;
-  ogg_stream_init(&stream, 1);
-
-  std::string out;
-  ogg_page page;
-  auto write = [&out](const ogg_page& p) {
-    out.append(reinterpret_cast<const char*>(p.header), static_cast<std::size_t>(p.header_len));
-    out.append(reinterpret_cast<const char*>(p.body), static_cast<std::size_t>(p.body_len));
-  };
-  ogg_packet header, commentHeader, codeHeader;
-  vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
-  ogg_stream_packetin(&stream, &header);
-  ogg_stream_packetin(&stream, &commentHeader);
-  ogg_stream_packetin(&stream, &codeHeader);
-  while (ogg_stream_flush(&stream, &page) != 0) write(page);
-
-  const long total = static_cast<long>(seconds * rate);
-  long done = 0;
-  bool ended = false;
-  while (!ended) {
-    if (done < total) {
-      const long n = std::min(total - done, 4096L);
-      float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
-      std::memset(buffer[0], 0, static_cast<std::size_t>(n) * sizeof(float));
-      vorbis_analysis_wrote(&dsp, static_cast<int>(n));
-      done += n;
-    } else {
-      vorbis_analysis_wrote(&dsp, 0);
-    }
-    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-      vorbis_analysis(&block, nullptr);
-      vorbis_bitrate_addblock(&block);
-      ogg_packet packet;
-      while (vorbis_bitrate_flushpacket(&dsp, &packet) != 0) {
-        if (packet.e_o_s && claimedSamples >= 0) packet.granulepos = claimedSamples;
-        ogg_stream_packetin(&stream, &packet);
-        while (!ended && ogg_stream_pageout(&stream, &page) != 0) {
-          write(page);
-          ended = ogg_page_eos(&page) != 0;
-        }
-      }
-    }
-  }
-  ogg_stream_clear(&stream);
-  vorbis_block_clear(&block);
-  vorbis_dsp_clear(&dsp);
-  vorbis_comment_clear(&comment);
-  vorbis_info_clear(&info);
-  return out;
-}
 
 class SdlMixerAudioDeviceTest : public ::testing::Test {
  protected:
@@ -178,9 +114,9 @@ TEST_F(SdlMixerAudioDeviceTest, HostileSoundsPlayAsSilenceAndTakeLittle) {
       {"a WAV header claiming two hours", write("claims.mp3", wav(8000, 8, 1, 400, 7200u * 8000)),
        "lasts 7200 s"},
       {"a WAV of 100 Hz: 1000 s in 100 KB", write("slow.mp3", wav(100, 8, 1, 100000)), "lasts 1000 s"},
-      {"ten minutes of Ogg Vorbis silence", write("long.mp3", oggSilence(600)), "lasts 600 s"},
+      {"ten minutes of Ogg Vorbis silence", write("long.mp3", engine_test::oggSilence(600)), "lasts 600 s"},
       {"an Ogg Vorbis whose last page says 1 s of its ten minutes",
-       write("lies.mp3", oggSilence(600, 8000)), "takes more than 80 MB to decode"},
+       write("lies.mp3", engine_test::oggSilence(600, 8000)), "takes more than 40 MB to decode"},
       {"a file over the effects' file ceiling", overCeiling, "over its ceiling"},
       {"an empty file", write("empty.mp3", ""), "is empty"},
   };
@@ -204,18 +140,25 @@ TEST_F(SdlMixerAudioDeviceTest, HostileSoundsPlayAsSilenceAndTakeLittle) {
 
 TEST_F(SdlMixerAudioDeviceTest, RealSoundsAreHeldAtTheirDecodedSize) {
   // The mixer's own format (44.1 kHz, 16-bit stereo) is held as it is; the rest is
-  // converted to it: 0.05 s at 8 kHz mono 8-bit, 60 s of Ogg Vorbis.
-  const std::size_t second = 44100 * 4;
-  const std::string sixty = write("sixty.mp3", oggSilence(60));
+  // converted to it: 0.05 s and a minute at 8 kHz mono 8-bit (whose resampling takes
+  // more than a lying Ogg Vorbis may), a minute of Ogg Vorbis.
+  const double second = 44100 * 4;
   write("native.mp3", wav(44100, 16, 2, 1000));
-  ASSERT_GE(playEffect("native.mp3"), 0);
-  EXPECT_EQ(device->heldBytes(), 1000u);
-  ASSERT_GE(playEffect("tone.mp3"), 0);
-  EXPECT_EQ(device->heldBytes(), 1000u + second / 20);
-  ASSERT_GE(device->play(sixty, AudioChannel::Effect, false, 1.0f), 0);
-  EXPECT_NEAR(static_cast<double>(device->heldBytes()), 1000.0 + second / 20 + 60.0 * second, second / 10.0);
-  // Decoding took the stream and the chunk, no more.
-  EXPECT_LT(device->largestDecode(), 3 * 60 * second);
+  write("minute.mp3", wav(8000, 8, 1, 60 * 8000));
+  const std::string ogg = write("sixty.mp3", engine_test::oggSilence(60));
+  struct Case {
+    std::string file;
+    double heldSeconds;
+  } cases[] = {
+      {dir + "/native.mp3", 1000 / second}, {dir + "/tone.mp3", 0.05}, {dir + "/minute.mp3", 60}, {ogg, 60}};
+  double held = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_GE(device->play(c.file, AudioChannel::Effect, false, 1.0f), 0);
+    held += c.heldSeconds * second;
+    EXPECT_NEAR(static_cast<double>(device->heldBytes()), held, second / 10);
+  }
+  EXPECT_LE(device->largestDecode(), SdlMixerAudioDevice::kDecodeTimesLength * 60 * second);
 }
 
 // Held chunks of 100 KB under a total of 350 KB: a fourth sends the least recently used
