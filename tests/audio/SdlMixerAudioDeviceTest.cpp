@@ -110,15 +110,16 @@ TEST_F(SdlMixerAudioDeviceTest, HostileSoundsPlayAsSilenceAndTakeLittle) {
     const char* what;
     std::string file;
     const char* logged;
+    bool judgedOnce;  // else it is looked at again, which costs no more than a missing file
   } cases[] = {
       {"a WAV header claiming two hours", write("claims.mp3", wav(8000, 8, 1, 400, 7200u * 8000)),
-       "lasts 7200 s"},
-      {"a WAV of 100 Hz: 1000 s in 100 KB", write("slow.mp3", wav(100, 8, 1, 100000)), "lasts 1000 s"},
-      {"ten minutes of Ogg Vorbis silence", write("long.mp3", engine_test::oggSilence(600)), "lasts 600 s"},
+       "lasts 7200 s", true},
+      {"a WAV of 100 Hz: 1000 s in 100 KB", write("slow.mp3", wav(100, 8, 1, 100000)), "lasts 1000 s", true},
+      {"ten minutes of Ogg Vorbis silence", write("long.mp3", engine_test::oggSilence(600)), "lasts 600 s", true},
       {"an Ogg Vorbis whose last page says 1 s of its ten minutes",
-       write("lies.mp3", engine_test::oggSilence(600, 8000)), "takes more than 40 MB to decode"},
-      {"a file over the effects' file ceiling", overCeiling, "over its ceiling"},
-      {"an empty file", write("empty.mp3", ""), "is empty"},
+       write("lies.mp3", engine_test::oggSilence(600, 8000)), "takes more than 40 MB to decode", true},
+      {"a file over the effects' file ceiling", overCeiling, "over its ceiling", false},
+      {"an empty file", write("empty.mp3", ""), "is empty", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -127,6 +128,7 @@ TEST_F(SdlMixerAudioDeviceTest, HostileSoundsPlayAsSilenceAndTakeLittle) {
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_TRUE(log.contains(c.logged)) << log.lines.front();
     EXPECT_FALSE(device->preload(c.file));
+    EXPECT_EQ(log.lines.size(), c.judgedOnce ? 1u : 2u);
     EXPECT_FALSE(device->holds(c.file));
     EXPECT_EQ(device->heldBytes(), 0u);
     EXPECT_LE(device->largestDecode(), limits.decodeBytes);
@@ -135,7 +137,9 @@ TEST_F(SdlMixerAudioDeviceTest, HostileSoundsPlayAsSilenceAndTakeLittle) {
 
   const std::string music = write("music.mp3", "RIFF");
   fs::resize_file(music, limits.musicFileBytes + 1);
+  engine_test::LogCapture log;
   EXPECT_EQ(device->play(music, AudioChannel::Music, true, 1.0f), -1);
+  EXPECT_TRUE(log.contains("over its ceiling"));
 }
 
 TEST_F(SdlMixerAudioDeviceTest, RealSoundsAreHeldAtTheirDecodedSize) {

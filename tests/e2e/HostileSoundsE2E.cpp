@@ -1,5 +1,5 @@
 // The game in a window under SDL's dummy drivers, the logo's effect replaced by a hostile
-// sound: two hours of Ogg Vorbis silence in a few hundred KB, and ten minutes whose last
+// sound: two hours of Ogg Vorbis silence in a few hundred KB, and half an hour whose last
 // page says they last one second. The sound is refused with one log line, the logo moves
 // on to the menu, the game keeps running and its memory stays low.
 #include <gtest/gtest.h>
@@ -78,7 +78,7 @@ TEST(HostileSoundsE2E, TheLogoMovesOnWithLittleMemoryWhateverItsSound) {
     const char* logged;
   } cases[] = {
       {"two hours of Ogg Vorbis silence", engine_test::oggSilence(7200), "lasts 7200 s"},
-      {"ten minutes of Ogg Vorbis said to last 1 s", engine_test::oggSilence(600, 8000), "takes more than"},
+      {"half an hour of Ogg Vorbis said to last 1 s", engine_test::oggSilence(1800, 8000), "takes more than"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
