@@ -22,10 +22,8 @@ namespace engine {
 class SdlMixerAudioDevice : public AudioDevice {
  public:
   struct Limits {
-    // Files, checked from their size before they are read. Music is read whole and
-    // streamed from memory; a real pack's music is a few MB, an effect far less.
-    std::size_t effectFileBytes = 16u << 20;
-    std::size_t musicFileBytes = 32u << 20;
+    std::size_t effectFileBytes = kEffectFileBytes;
+    std::size_t musicFileBytes = kMusicFileBytes;
     // One effect decoded: about 95 s at 44.1 kHz stereo, where a real effect or
     // narration is seconds long. Judged from the decoder's own length before decoding.
     std::size_t effectBytes = 16u << 20;
