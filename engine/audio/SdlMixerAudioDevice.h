@@ -36,9 +36,9 @@ class SdlMixerAudioDevice : public AudioDevice {
     std::size_t heldBytes = 48u << 20;
   };
 
-  // nullptr (with a log line) when there is no audio to open.
   static constexpr std::size_t kDecodeTimesLength = 5;
 
+  // nullptr (with a log line) when there is no audio to open.
   static std::unique_ptr<SdlMixerAudioDevice> create() { return create(Limits()); }
   static std::unique_ptr<SdlMixerAudioDevice> create(const Limits& limits);
   ~SdlMixerAudioDevice() override;
