@@ -21,9 +21,10 @@ namespace {
 // buffer exists.
 constexpr uint32_t kMaxSide = 4096;
 constexpr size_t kMaxDecodedBytes = 64u << 20;
-// The JPEG decoder's own buffers (a progressive picture keeps all its coefficients):
-// enough for any picture within the cap but a progressive 4:4:4 one at full size.
-constexpr long kMaxJpegWorkingBytes = 96l << 20;
+// The JPEG decoder's own buffers. A progressive picture keeps all its coefficients, two
+// bytes a sample: 96 MB at 4096 x 4096 with full-resolution colour, the most any picture
+// within the cap needs, and a few more for the rest of the decoder.
+constexpr long kMaxJpegWorkingBytes = 128l << 20;
 // A real progressive picture has about ten scans; each scan walks the whole picture.
 constexpr int kMaxJpegScans = 100;
 

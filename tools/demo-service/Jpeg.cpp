@@ -8,7 +8,8 @@
 
 namespace demo {
 
-std::string encodeJpeg(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b, bool progressive) {
+std::string encodeJpeg(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b, bool progressive,
+                       bool fullColour) {
   if (width <= 0 || height <= 0 || width > 65500 || height > 65500) return {};
   jpeg_compress_struct cinfo;
   jpeg_error_mgr errors;
@@ -23,6 +24,7 @@ std::string encodeJpeg(int width, int height, std::uint8_t r, std::uint8_t g, st
   cinfo.in_color_space = JCS_RGB;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, 90, TRUE);
+  if (fullColour) cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1;
   if (progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
   std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 3);
