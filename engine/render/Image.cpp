@@ -22,9 +22,9 @@ namespace {
 constexpr uint32_t kMaxSide = 4096;
 constexpr size_t kMaxDecodedBytes = 64u << 20;
 // The JPEG decoder's own buffers. A progressive picture keeps all its coefficients, two
-// bytes a sample: 96 MB at 4096 x 4096 with full-resolution colour, the most any picture
-// within the cap needs, and a few more for the rest of the decoder.
-constexpr long kMaxJpegWorkingBytes = 128l << 20;
+// bytes a sample: 128 MB at 4096 x 4096 with four channels at full resolution (CMYK), the
+// most any picture within the cap needs; the rest of the decoder takes about 1 MB.
+constexpr long kMaxJpegWorkingBytes = 136l << 20;
 // A real progressive picture has about ten scans; each scan walks the whole picture.
 constexpr int kMaxJpegScans = 100;
 
