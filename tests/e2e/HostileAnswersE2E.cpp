@@ -121,10 +121,11 @@ double closingSeconds(int count) { return 4.0 + 0.8 * count + 1.0; }
 
 // What a list of pictures can cost: the menu comes up, within the memory of the quiet run,
 // and the writable folder within the pictures' budget (and the store's ceiling).
-void expectWithinBudget(const GameRun& run, const GameRun& quiet, const char* scenario) {
+// A sanitizer build also keeps the freed buffers of what passed through (`passedKb`).
+void expectWithinBudget(const GameRun& run, const GameRun& quiet, const char* scenario, long passedKb = 0) {
   std::printf("[ peak ] %s: %ld KB, quiet run %ld KB, writable folder %ju bytes%s\n", scenario, run.result.peakKb,
               quiet.result.peakKb, run.writableBytes, kSanitized ? " (sanitizer build)" : "");
-  EXPECT_LT(run.result.peakKb - quiet.result.peakKb, kGrowthLimitKb);
+  EXPECT_LT(run.result.peakKb - quiet.result.peakKb, kGrowthLimitKb + (kSanitized ? passedKb : 0));
   if (!kSanitized) {
     EXPECT_LT(run.result.peakKb, kPeakLimitKb);
   }
@@ -132,10 +133,6 @@ void expectWithinBudget(const GameRun& run, const GameRun& quiet, const char* sc
 }
 
 TEST(HostileAnswersE2E, PictureListsLeaveTheMenuUpAndTheFolderWithinItsBudget) {
-  GameRun quiet;
-  runScenario("quiet", kMenuInput, quiet);
-  ASSERT_EQ(quiet.result.status, 0) << quiet.result.output;
-
   const int ceiling = static_cast<int>(CommonRPC::kMaxListEntries);
   const int junk = static_cast<int>(std::size(demo::kJunkPictures));
   struct Case {
@@ -144,21 +141,28 @@ TEST(HostileAnswersE2E, PictureListsLeaveTheMenuUpAndTheFolderWithinItsBudget) {
     double seconds;
     e2e::Rgba colour;  // at x, y of the menu's shot
     int x, y;
+    long passedKb;
   } cases[] = {
-      // A promotion shows its picture, the one all of them share.
-      {"many-pictures", kMenuInput, 5.0, {60, 150, 220}, 512, 307},
+      // A promotion shows its picture, the one all of them share. Each picture's transfer
+      // buffer grows by doubling, so up to twice its size passes through.
+      {"many-pictures", kMenuInput, 5.0, {60, 150, 220}, 512, 307,
+       static_cast<long>(CommonRPC::kMaxListEntries * demo::kManyPictureBytes * 2 / 1024)},
       // Each popup without its picture still closes; the header is built behind them.
-      {"junk-pictures", closingPopups(junk), closingSeconds(junk), {230, 120, 40}, 102, 540},
+      {"junk-pictures", closingPopups(junk), closingSeconds(junk), {230, 120, 40}, 102, 540, 0},
       // After as many closes as the list's ceiling, nothing covers the menu.
-      {"many-events", closingPopups(ceiling), closingSeconds(ceiling), {230, 120, 40}, 102, 540},
+      {"many-events", closingPopups(ceiling), closingSeconds(ceiling), {230, 120, 40}, 102, 540, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scenario);
+    // The quiet menu for as long, as what the run's memory is measured against.
+    GameRun quiet;
+    runScenario("quiet", std::to_string(c.seconds - 0.5) + " shot menu\n", quiet, c.seconds);
+    ASSERT_EQ(quiet.result.status, 0) << quiet.result.output;
     GameRun run;
     runScenario(c.scenario, c.input, run, c.seconds);
     ASSERT_EQ(run.result.status, 0) << run.result.output;
     EXPECT_TRUE(showsColour(run.folder.loadShot("menu"), c.x, c.y, c.colour)) << run.result.output;
-    expectWithinBudget(run, quiet, c.scenario);
+    expectWithinBudget(run, quiet, c.scenario, c.passedKb);
     run.folder.keepIf(HasFailure(), "HOSTILE_E2E_KEEP");
   }
 }
