@@ -50,12 +50,13 @@ struct GameRun {
   e2e::RunFolder folder;
 };
 
-void runScenario(const std::string& scenario, const std::string& input, GameRun& run, double seconds = 5.0) {
+void runScenario(const std::string& scenario, const std::string& input, GameRun& run, double seconds = 5.0,
+                 double limitSeconds = kRunLimitSeconds) {
   demo::DemoService service;
   ASSERT_TRUE(run.folder.create("jobsgame-hostile"));
   ASSERT_TRUE(e2e::startService(service, scenario));
   ASSERT_TRUE(e2e::storeConsent(run.folder.writable()));
-  run.result = e2e::runHeadless(run.folder, e2e::serviceAddress(service), seconds, input, kRunLimitSeconds);
+  run.result = e2e::runHeadless(run.folder, e2e::serviceAddress(service), seconds, input, limitSeconds);
   service.stop();
   engine::KeyValueStore::getInstance().purgeForTests();
   for (const auto& entry : fs::recursive_directory_iterator(run.folder.writable())) {
@@ -174,8 +175,10 @@ TEST(HostileAnswersE2E, SlowPicturesEndInTheNetworkErrorAtTheFetchsDeadline) {
   runScenario("quiet", kMenuInput, quiet);
   ASSERT_EQ(quiet.result.status, 0) << quiet.result.output;
 
+  // The real time is the transfers': two within the deadline, then the one in flight,
+  // which the headless frames still wait for though its answer is dropped.
   GameRun run;
-  runScenario("slow-pictures", kPopupInput, run);
+  runScenario("slow-pictures", kPopupInput, run, 5.0, 4 * demo::kSlowPictureSeconds + 60);
   ASSERT_EQ(run.result.status, 0) << run.result.output;
   EXPECT_TRUE(fs::exists(run.folder.shot("popup")));
   EXPECT_FALSE(fs::exists(run.folder.shot("after"))) << "the network-error popup did not end the game";
