@@ -22,6 +22,10 @@ class Image {
   bool initWithImageData(const uint8_t* data, size_t size);
   // Reads through FileUtils; `path` may be relative to the search paths.
   bool initWithImageFile(const std::string& path);
+  // The same header read and size check as the decode, and nothing more: no pixel buffer
+  // is made. True (with the size) for a PNG or JPEG the decode would take; false with a
+  // log line otherwise. For bytes that are kept to be decoded later.
+  static bool readHeader(const uint8_t* data, size_t size, int* width = nullptr, int* height = nullptr);
 
   bool isEmpty() const { return _width == 0 || _height == 0; }
   int getWidth() const { return _width; }
