@@ -26,8 +26,10 @@ struct RunResult {
 };
 
 // Starts jobsgame with these arguments (no shell), its stdout and stderr into the log, and
-// waits; past the limit it is killed and the run fails the test.
-RunResult runJobsgame(const std::vector<std::string>& arguments, const fs::path& log, double limitSeconds);
+// waits; past the limit it is killed and the run fails the test. `environment` changes
+// this process's environment for it: "NAME=VALUE" sets NAME, a bare "NAME" removes it.
+RunResult runJobsgame(const std::vector<std::string>& arguments, const fs::path& log, double limitSeconds,
+                      const std::vector<std::string>& environment = {});
 
 std::string readFile(const fs::path& path);
 
