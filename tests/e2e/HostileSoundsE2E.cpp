@@ -69,17 +69,14 @@ void finish(GameRun& run) {
 void runInWindow(const Title* title, GameRun& run) {
   std::vector<std::string> arguments = prepare(title, run);
   // Named outright: the runner takes a dummy video driver only when asked for it.
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const std::vector<std::string> drivers = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
   const Clock::time_point launch = Clock::now();
   std::optional<Clock::time_point> menuAt;
   auto quitWhen = [&] {
     if (!menuAt && !run.service.requests().empty()) menuAt = Clock::now();
     return menuAt && Clock::now() - *menuAt > kMenuRuns;
   };
-  run.result = e2e::runJobsgame(arguments, run.folder.root() / "output.txt", kRunLimitSeconds, quitWhen);
-  unsetenv("SDL_VIDEODRIVER");
-  unsetenv("SDL_AUDIODRIVER");
+  run.result = e2e::runJobsgame(arguments, run.folder.root() / "output.txt", kRunLimitSeconds, drivers, quitWhen);
   finish(run);
   if (menuAt) run.menuAfter = std::chrono::duration<double>(*menuAt - launch).count();
 }

@@ -40,9 +40,11 @@ struct RunResult {
 };
 
 // Starts jobsgame with these arguments (no shell), its stdout and stderr into the log, and
-// waits; past the limit it is killed and the run fails the test. A window run, which has no
-// end of its own, is asked to quit (SIGTERM) once `quitWhen` says so.
+// waits; past the limit it is killed and the run fails the test. `environment` changes
+// this process's environment for it: "NAME=VALUE" sets NAME, a bare "NAME" removes it. A
+// window run, which has no end of its own, is asked to quit (SIGTERM) once `quitWhen` says so.
 RunResult runJobsgame(const std::vector<std::string>& arguments, const fs::path& log, double limitSeconds,
+                      const std::vector<std::string>& environment = {},
                       const std::function<bool()>& quitWhen = {});
 
 std::string readFile(const fs::path& path);
