@@ -113,9 +113,9 @@ double closingSeconds(int count) { return 4.0 + 0.8 * count + 1.0; }
 // A sanitizer build also keeps the freed buffers of what passed through (`passedKb`).
 void expectWithinBudget(const GameRun& run, const GameRun& quiet, const char* scenario, long passedKb = 0) {
   std::printf("[ peak ] %s: %ld KB, quiet run %ld KB, writable folder %ju bytes%s\n", scenario, run.result.peakKb,
-              quiet.result.peakKb, run.writableBytes, kSanitized ? " (sanitizer build)" : "");
-  EXPECT_LT(run.result.peakKb - quiet.result.peakKb, kGrowthLimitKb + (kSanitized ? passedKb : 0));
-  if (!kSanitized) {
+              quiet.result.peakKb, run.writableBytes, e2e::kSanitized ? " (sanitizer build)" : "");
+  EXPECT_LT(run.result.peakKb - quiet.result.peakKb, kGrowthLimitKb + (e2e::kSanitized ? passedKb : 0));
+  if (!e2e::kSanitized) {
     EXPECT_LT(run.result.peakKb, kPeakLimitKb);
   }
   EXPECT_LE(run.writableBytes, CommonRPC::kPictureBudgetBytes + engine::KeyValueStore::kMaxFileBytes);
