@@ -19,6 +19,21 @@ namespace e2e {
 
 namespace fs = std::filesystem;
 
+// A sanitizer build keeps shadow memory and freed blocks: a run's peak tells only against
+// a plain run's. A plain build's run must stay under the game's own limit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+constexpr long kPeakLimitKb = 300 * 1024;
+
 struct RunResult {
   int status = -1;  // exit status, or -1 when it did not start or did not exit by itself
   std::string output;
