@@ -324,7 +324,7 @@ bool Image::initWithImageFile(const std::string& path) {
     log("Image: file not found: %s", path.c_str());
     return false;
   }
-  const std::vector<uint8_t> data = files.getDataFromFile(full);
+  const std::vector<uint8_t> data = files.getDataFromFile(full, kMaxFileBytes);
   if (data.empty()) {
     log("Image: cannot read %s", full.c_str());
     return false;

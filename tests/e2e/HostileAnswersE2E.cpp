@@ -21,7 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kRunLimitSeconds = 120;
-constexpr long kPeakLimitKb = 300 * 1024;
 // Above the quiet run's own peak: the largest answer taken (a picture's 8 MB ceiling) and
 // what the sanitizer keeps of freed memory, far below what any refused answer would take.
 constexpr long kGrowthLimitKb = 64 * 1024;
@@ -92,7 +91,7 @@ TEST(HostileAnswersE2E, TheMenuComesUpWithLittleMemoryAndNothingBigIsKept) {
     // quiet run tells. A plain build must also stay under the game's own limit.
     EXPECT_LT(run.result.peakKb - quiet.result.peakKb, kGrowthLimitKb);
     if (!e2e::kSanitized) {
-      EXPECT_LT(run.result.peakKb, kPeakLimitKb);
+      EXPECT_LT(run.result.peakKb, e2e::kPeakLimitKb);
     }
     run.folder.keepIf(HasFailure(), "HOSTILE_E2E_KEEP");
     if (std::getenv("HOSTILE_E2E_KEEP")) std::printf("%s\n", run.result.output.c_str());
@@ -116,7 +115,7 @@ void expectWithinBudget(const GameRun& run, const GameRun& quiet, const char* sc
               quiet.result.peakKb, run.writableBytes, e2e::kSanitized ? " (sanitizer build)" : "");
   EXPECT_LT(run.result.peakKb - quiet.result.peakKb, kGrowthLimitKb + (e2e::kSanitized ? passedKb : 0));
   if (!e2e::kSanitized) {
-    EXPECT_LT(run.result.peakKb, kPeakLimitKb);
+    EXPECT_LT(run.result.peakKb, e2e::kPeakLimitKb);
   }
   EXPECT_LE(run.writableBytes, CommonRPC::kPictureBudgetBytes + engine::KeyValueStore::kMaxFileBytes);
 }

@@ -24,7 +24,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kRunLimitSeconds = 120;
-constexpr long kPeakLimitKb = 300 * 1024;
 // Above the demo logo's run: a refused decode may take 40 MB before it is stopped, and a
 // sanitizer build keeps what was freed a while; decoding the whole sound would take
 // hundreds of MB.
@@ -97,7 +96,7 @@ void expectLittleMemory(const char* what, const GameRun& run, const GameRun& dem
               e2e::kSanitized ? " (sanitizer build)" : "");
   EXPECT_LT(run.result.peakKb - demo.result.peakKb, kGrowthLimitKb);
   if (!e2e::kSanitized) {
-    EXPECT_LT(run.result.peakKb, kPeakLimitKb);
+    EXPECT_LT(run.result.peakKb, e2e::kPeakLimitKb);
   }
 }
 

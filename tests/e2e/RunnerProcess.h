@@ -19,8 +19,8 @@ namespace e2e {
 
 namespace fs = std::filesystem;
 
-// A sanitizer build keeps shadow memory and freed blocks: only a growth of memory over a
-// plain run tells there; a plain build must also stay under the game's own limit.
+// A sanitizer build keeps shadow memory and freed blocks: a run's peak tells only against
+// a plain run's. A plain build's run must stay under the game's own limit.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
 #elif defined(__has_feature)
@@ -32,6 +32,7 @@ constexpr bool kSanitized = false;
 #else
 constexpr bool kSanitized = false;
 #endif
+constexpr long kPeakLimitKb = 300 * 1024;
 
 struct RunResult {
   int status = -1;  // exit status, or -1 when it did not start or did not exit by itself
