@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "RunnerProcess.h"
+#include "support/Excerpt.h"
 
 namespace fs = std::filesystem;
 
@@ -67,7 +68,7 @@ bool showsColour(const engine::Image& image, int x, int y, const e2e::Rgba& colo
 TEST(HostileAnswersE2E, TheMenuComesUpWithLittleMemoryAndNothingBigIsKept) {
   GameRun quiet;
   runScenario("quiet", kMenuInput, quiet);
-  ASSERT_EQ(quiet.result.status, 0) << quiet.result.output;
+  ASSERT_EQ(quiet.result.status, 0) << engine_test::logExcerpt(quiet.result.output);
   ASSERT_GT(quiet.result.peakKb, 0);
 
   struct Case {
@@ -83,10 +84,10 @@ TEST(HostileAnswersE2E, TheMenuComesUpWithLittleMemoryAndNothingBigIsKept) {
     SCOPED_TRACE(c.scenario);
     GameRun run;
     runScenario(c.scenario, c.input, run);
-    ASSERT_EQ(run.result.status, 0) << run.result.output;
+    ASSERT_EQ(run.result.status, 0) << engine_test::logExcerpt(run.result.output);
     if (c.menu) {
       // The header is built: the promoted app's picture came after the refused one.
-      EXPECT_TRUE(showsColour(run.folder.loadShot("menu"), 102, 540, {230, 120, 40})) << run.result.output;
+      EXPECT_TRUE(showsColour(run.folder.loadShot("menu"), 102, 540, {230, 120, 40})) << engine_test::logExcerpt(run.result.output);
     } else {
       EXPECT_TRUE(fs::exists(run.folder.shot("popup")));
       EXPECT_FALSE(fs::exists(run.folder.shot("after"))) << "the network-error popup did not end the game";

@@ -13,6 +13,7 @@
 #include "JobPlays.h"
 #include "RunnerProcess.h"
 #include "common/Util.h"
+#include "support/Excerpt.h"
 
 namespace {
 
@@ -175,7 +176,7 @@ class MechanicE2E : public e2e::JobE2E {
 
 TEST_F(MechanicE2E, FromTheNinthJobButtonThroughTheFiveStepsToTheEnding) {
   e2e::RunResult result = run.play(playEvents(), kPlaySeconds);
-  ASSERT_EQ(result.status, 0) << result.output;
+  ASSERT_EQ(result.status, 0) << engine_test::logExcerpt(result.output);
 
   engine::Image opening = run.shot("opening");
   ASSERT_EQ(opening.getWidth(), 1024);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "RunnerProcess.h"
+#include "support/Excerpt.h"
 
 namespace fs = std::filesystem;
 
@@ -81,7 +82,7 @@ class MenuE2E : public ::testing::Test {
 
 TEST_F(MenuE2E, FirstRunFromTheLogoThroughTheConsentToTheMenuAndItsPopups) {
   std::string output;
-  ASSERT_EQ(runHeadless(9.0, kInput, output), 0) << output;
+  ASSERT_EQ(runHeadless(9.0, kInput, output), 0) << engine_test::logExcerpt(output);
 
   // The logo's own picture, then the consent's over its background, clear of their texts.
   engine::Image logo = shot("logo");
