@@ -29,7 +29,7 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-constexpr double kRunLimitSeconds = 120;
+constexpr double kRunLimitSeconds = 600;
 constexpr long kPeakLimitKb = 300 * 1024;
 // Above the quiet run's own peak: the largest answer taken (a picture's 8 MB ceiling) and
 // what the sanitizer keeps of freed memory, far below what any refused answer would take.

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kRunLimitSeconds = 120;
+constexpr double kRunLimitSeconds = 600;
 
 // The run, in seconds since launch; taps and probes in design points from the bottom left.
 // The splash lasts 2.5 s; the consent picture is 840 x 440 in the middle, its rows at

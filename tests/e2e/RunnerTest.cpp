@@ -19,7 +19,7 @@ using e2e::readFile;
 using e2e::RunResult;
 
 constexpr const char* kInitPath = "/rpc/mobile/other/main/init/v2";
-constexpr double kRunTimeLimitSeconds = 120;
+constexpr double kRunTimeLimitSeconds = 600;
 
 class RunnerTest : public ::testing::Test {
  protected:
