@@ -2,6 +2,8 @@
 // What one call costs: how far the heap rose above where it stood, the work it gave the
 // font engine, and how its time grows with its input. Readers of outside input are held to
 // bounds with these; the wall clock only fences off a hang.
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -38,19 +40,28 @@ constexpr long long kMB = 1 << 20;
 // Only a hang: a linear reader takes seconds at most, whatever the load beside it.
 constexpr double kFenceSeconds = 60.0;
 
-// How many times longer `large` takes than `small`: they run in turn, the best of several
-// of each, so load beside the test slows both alike. A cost linear in the input gives about
-// the ratio of the two sizes, a quadratic one its square.
+// CPU time this thread has spent: load beside the test stretches the wall clock, not this.
+inline double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// How many times more CPU time `large` takes than `small`: they run in turn, the best of
+// several of each, and on this thread's own clock, so that load beside the test (which
+// lets a short call through in one slice and makes a long one wait many) cannot tip it. A
+// cost linear in the input gives about the ratio of the two sizes, a quadratic one its
+// square.
 template <typename Small, typename Large>
 double growth(Small&& small, Large&& large, int rounds = 3) {
   double bestSmall = 0, bestLarge = 0;
   for (int round = 0; round < rounds; ++round) {
-    auto start = std::chrono::steady_clock::now();
+    double start = threadSeconds();
     small();
-    const double s = secondsOf(start);
-    start = std::chrono::steady_clock::now();
+    const double s = threadSeconds() - start;
+    start = threadSeconds();
     large();
-    const double l = secondsOf(start);
+    const double l = threadSeconds() - start;
     bestSmall = round == 0 ? s : std::min(bestSmall, s);
     bestLarge = round == 0 ? l : std::min(bestLarge, l);
   }
