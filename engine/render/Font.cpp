@@ -121,16 +121,22 @@ constexpr size_t kMeasurePiece = 8192;
 // A text of many different glyphs must not grow a font's caches without end.
 constexpr size_t kMostCached = 4096;
 
-int sizeOf(_TTF_Font* font, const char* utf8) {
+FontWork& workDone() {
+  static FontWork work;
+  return work;
+}
+
+int sizeOf(_TTF_Font* font, const std::string& utf8) {
+  workDone().bytesMeasured += static_cast<long long>(utf8.size());
   int w = 0, h = 0;
-  return TTF_SizeUTF8(font, utf8, &w, &h) == 0 ? w : 0;
+  return TTF_SizeUTF8(font, utf8.c_str(), &w, &h) == 0 ? w : 0;
 }
 
 }  // namespace
 
 int Font::measure(const std::string& utf8) const {
   if (utf8.empty()) return 0;
-  if (utf8.size() <= kMeasurePiece) return sizeOf(_font, utf8.c_str());
+  if (utf8.size() <= kMeasurePiece) return sizeOf(_font, utf8);
   long long total = 0;
   std::string piece;
   for (size_t start = 0; start < utf8.size();) {
@@ -145,13 +151,16 @@ int Font::measure(const std::string& utf8) const {
     }
     piece.assign(utf8, start, end - start);
     // Each piece counts the outline once; the text does so once in all.
-    total += sizeOf(_font, piece.c_str()) - (total > 0 ? 2 * _outline : 0);
+    total += sizeOf(_font, piece) - (total > 0 ? 2 * _outline : 0);
     start = end;
   }
   return static_cast<int>(std::min<long long>(total, INT32_MAX));
 }
 
+const FontWork& Font::work() { return workDone(); }
+
 int Font::advance(uint32_t codePoint) const {
+  ++workDone().advances;
   auto known = _advances.find(codePoint);
   if (known != _advances.end()) return known->second;
   int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
@@ -175,6 +184,7 @@ int Font::kerning(uint32_t previous, uint32_t codePoint) const {
 GlyphCoverage Font::render(const std::string& utf8) const {
   GlyphCoverage out;
   if (utf8.empty()) return out;
+  workDone().bytesSet += static_cast<long long>(utf8.size());
   SDL_Surface* text = TTF_RenderUTF8_Blended(_font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
   if (!text) return out;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(text, SDL_PIXELFORMAT_RGBA32, 0);

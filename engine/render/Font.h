@@ -16,6 +16,14 @@ struct GlyphCoverage {
   std::vector<uint8_t> alpha;  // width * height, row 0 at the top
 };
 
+// Work given to the font engine since the process started, in every font: bytes of text
+// measured and set, and glyph advances taken. Long texts are held to these counts.
+struct FontWork {
+  long long bytesMeasured = 0;
+  long long bytesSet = 0;
+  long long advances = 0;
+};
+
 // A TrueType face at one pixel size and outline width, opened from file data that it
 // keeps alive. Main thread only.
 class Font {
@@ -30,6 +38,7 @@ class Font {
   // The bundled Latin font.
   static std::shared_ptr<Font> getFallback(float size, int outline = 0);
   static const char* fallbackPath();
+  static const FontWork& work();
 
   ~Font();
   Font(const Font&) = delete;

@@ -11,6 +11,7 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
+#include "support/Bounded.h"
 
 namespace {
 
@@ -154,10 +155,17 @@ TEST_F(ToastBoxTest, PanelIsAsTallAsEveryLineOfTheMessage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    const bounded::FontWatch font;
     const auto start = std::chrono::steady_clock::now();
     ToastBox* box = show(ToastBox::create([](ToastBox*, int) {}, c.message.c_str(), "No", "Yes", false));
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 500);
+    EXPECT_LT(bounded::secondsOf(start), bounded::kFenceSeconds);
+    // The message is wrapped in a few measures a line (with its buttons' texts beside it),
+    // and its blanks are never set.
+    const engine::FontWork work = font.done();
+    const auto size = static_cast<long long>(c.message.size());
+    EXPECT_LT(work.bytesMeasured, 8 * size + 4096);
+    EXPECT_LT(work.advances, 4 * size + 4096);
+    EXPECT_LT(work.bytesSet, 4096);
     engine::Label* message = labelOnPanel(box, c.message);
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->getStringNumLines(), c.lines);

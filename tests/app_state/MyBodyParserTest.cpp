@@ -150,33 +150,48 @@ TEST_F(MyBodyParserTest, ReadsAFileAndNeedsNoTerminator) {
 TEST_F(MyBodyParserTest, HostileFilesAreReadWithinBounds) {
   const std::string triangle = R"([{"x":0,"y":0},{"x":0,"y":1},{"x":1,"y":0}])";
   auto file = [](const std::string& bodies) { return R"({"rigidBodies":[)" + bodies + "]}"; };
-  std::string manyPoints = "[";
-  for (int i = 0; i < 1000000; ++i) manyPoints += std::string(i ? "," : "") + R"({"x":0.5,"y":0.5})";
-  manyPoints += "]";
-  std::string manyBodies;
-  for (int i = 0; i < 100000; ++i) manyBodies += R"({"name":"b)" + std::to_string(i) + R"(","polygons":[]},)";
-  const std::string longName(8 * bounded::kMB, 'n');
   struct Case {
     const char* what;
     std::string json;
     std::string name;
     bool parses;
     int shapes;  // -1: no body
-  } cases[] = {
-      {"nesting: a megabyte of [", std::string(bounded::kMB, '['), "a", false, -1},
-      {"nesting: a deep closed array for a polygon",
-       file(R"({"name":"a","polygons":[)" + std::string(bounded::kMB, '[') + std::string(bounded::kMB, ']') + "," + triangle + "]}"),
-       "a", true, 1},
-      {"huge numbers: points a float cannot hold",
-       file(R"({"name":"a","polygons":[[{"x":1e300,"y":0},{"x":0,"y":1},{"x":1,"y":0}],)" + triangle + "]}"), "a", true, 1},
-      {"huge numbers: past a double", file(R"({"name":"a","polygons":[[{"x":1e999}]]})"), "a", false, -1},
-      {"huge arrays: a polygon of a million points", file(R"({"name":"a","polygons":[)" + manyPoints + "]}"), "a", true, 1},
-      {"huge arrays: the body after 100,000 others", file(manyBodies + R"({"name":"a","polygons":[)" + triangle + "]}"),
-       "a", true, 1},
-      {"long texts: a body named by 8 MB", file(R"({"name":")" + longName + R"(","polygons":[)" + triangle + "]}"),
-       longName, true, 1},
   };
-  for (const Case& c : cases) {
+  // The table, or the same table with every size shrunk.
+  auto casesOf = [&](size_t shrink) {
+    std::string manyPoints = "[";
+    for (size_t i = 0; i < 1000000 / shrink; ++i) manyPoints += std::string(i ? "," : "") + R"({"x":0.5,"y":0.5})";
+    manyPoints += "]";
+    std::string manyBodies;
+    for (size_t i = 0; i < 100000 / shrink; ++i) manyBodies += R"({"name":"b)" + std::to_string(i) + R"(","polygons":[]},)";
+    const std::string longName(8 * bounded::kMB / shrink, 'n');
+    const size_t mega = bounded::kMB / shrink;
+    return std::vector<Case>{
+        {"nesting: a megabyte of [", std::string(mega, '['), "a", false, -1},
+        {"nesting: a deep closed array for a polygon",
+         file(R"({"name":"a","polygons":[)" + std::string(mega, '[') + std::string(mega, ']') + "," + triangle + "]}"),
+         "a", true, 1},
+        {"huge numbers: points a float cannot hold",
+         file(R"({"name":"a","polygons":[[{"x":1e300,"y":0},{"x":0,"y":1},{"x":1,"y":0}],)" + triangle + "]}"), "a",
+         true, 1},
+        {"huge numbers: past a double", file(R"({"name":"a","polygons":[[{"x":1e999}]]})"), "a", false, -1},
+        {"huge arrays: a polygon of a million points", file(R"({"name":"a","polygons":[)" + manyPoints + "]}"), "a",
+         true, 1},
+        {"huge arrays: the body after 100,000 others",
+         file(manyBodies + R"({"name":"a","polygons":[)" + triangle + "]}"), "a", true, 1},
+        {"long texts: a body named by 8 MB", file(R"({"name":")" + longName + R"(","polygons":[)" + triangle + "]}"),
+         longName, true, 1},
+    };
+  };
+  const std::vector<Case> cases = casesOf(1), smaller = casesOf(bounded::kShrink);
+  auto readBody = [](const Case& c) {
+    return [&c] {
+      parse(c.json);
+      body(c.name);
+    };
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
     SCOPED_TRACE(c.what);
     bool parsed = false;
     engine::PhysicsBody* found = nullptr;
@@ -187,8 +202,9 @@ TEST_F(MyBodyParserTest, HostileFilesAreReadWithinBounds) {
     EXPECT_EQ(parsed, c.parses);
     EXPECT_EQ(found ? static_cast<int>(found->getShapes().size()) : -1, c.shapes);
     const long long size = static_cast<long long>(c.json.size());
-    EXPECT_LT(cost.seconds, bounded::kSeconds);
+    EXPECT_LT(cost.seconds, bounded::kFenceSeconds);
     EXPECT_LT(cost.peakBytes, 32 * bounded::kMB + 16 * size) << "file of " << size << " bytes";
+    EXPECT_LT(bounded::growth(readBody(smaller[i]), readBody(c)), bounded::kMostGrowth);
   }
 }
 

@@ -132,13 +132,17 @@ TEST_P(DentistFoamTest, FoamCompletesOneSpotShortOfAllAndTheBubblesEndAsTheChara
   for (engine::Sprite* foam : foams()) EXPECT_EQ(foam->getOpacity(), 0);
 
   const int last = p.foamSpots - 1;
-  rubFoam(last - 1);
+  auto dabbed = [this] {
+    int n = 0;
+    for (engine::Sprite* foam : foams()) n += foam->getOpacity() >= 210;
+    return n;
+  };
+  // Some spots lie on one another: still one spot a move.
+  rubFoam(last - 1, [&](int moves) { EXPECT_EQ(dabbed(), moves) << "one spot a move, after move " << moves; });
   EXPECT_TRUE(soundPlayingNow("snd_bubble.mp3"));
   EXPECT_FALSE(iconShown(p.foamStep));
   EXPECT_FALSE(cardPopupShows("04.png"));
-  int dabbed = 0;
-  for (engine::Sprite* foam : foams()) dabbed += foam->getOpacity() >= 210;
-  EXPECT_EQ(dabbed, last - 1) << "one spot a move";
+  EXPECT_EQ(dabbed(), last - 1) << "one spot a move";
 
   std::vector<engine::Sprite*> all = foams();
   touchMove(all[last - 1]->getPositionX() + 50, all[last - 1]->getPositionY());

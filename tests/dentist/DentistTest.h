@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -179,13 +180,16 @@ class DentistTest : public engine_test::JobTest {
   }
   // One finger over the foam: a move onto each spot, the brush's head (its left edge,
   // 50 points left of the finger) on the spot.
-  void rubFoam(int spots) {
+  // The finger goes down and moves over the first `spots` foam spots in turn; `afterMove`
+  // is told how many moves were made after each.
+  void rubFoam(int spots, const std::function<void(int)>& afterMove = nullptr) {
     std::vector<engine::Sprite*> all = foams();
     ASSERT_GE(static_cast<int>(all.size()), spots);
     touchDown(all[0]->getPositionX() + 50, all[0]->getPositionY());
     for (int i = 0; i < spots; ++i) {
       tick();
       touchMove(all[i]->getPositionX() + 50, all[i]->getPositionY());
+      if (afterMove) afterMove(i + 1);
     }
     tick();
   }

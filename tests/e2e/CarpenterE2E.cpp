@@ -13,6 +13,7 @@
 #include "JobPlays.h"
 #include "RunnerProcess.h"
 #include "carpenter/CarpenterPlaces.h"
+#include "support/Excerpt.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ class CarpenterE2E : public e2e::ClockedJobE2E {
 
 TEST_P(CarpenterE2E, FromTheFourthJobButtonThroughTheFourStepsToTheEnding) {
   e2e::RunResult result = run.play(playEvents(), kPlaySeconds);
-  ASSERT_EQ(result.status, 0) << result.output;
+  ASSERT_EQ(result.status, 0) << engine_test::logExcerpt(result.output);
 
   engine::Image opening = run.shot("opening");
   ASSERT_EQ(opening.getWidth(), 1024);

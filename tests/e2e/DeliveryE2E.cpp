@@ -11,6 +11,7 @@
 
 #include "DeliveryRehearsal.h"
 #include "RunnerProcess.h"
+#include "support/Excerpt.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST_F(DeliveryE2E, FromTheThirdJobButtonThroughTenDeliveriesToTheEnding) {
   std::stable_sort(events.begin(), events.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   e2e::RunResult result = run.play(events, endingShot + 1);
-  ASSERT_EQ(result.status, 0) << result.output;
+  ASSERT_EQ(result.status, 0) << engine_test::logExcerpt(result.output);
 
   engine::Image opening = run.shot("opening");
   ASSERT_EQ(opening.getWidth(), 1024);

@@ -15,6 +15,7 @@
 #include "JobPlays.h"
 #include "RunnerProcess.h"
 #include "engine/base/Format.h"
+#include "support/Excerpt.h"
 
 namespace {
 
@@ -219,7 +220,7 @@ class DentistE2E : public e2e::JobE2E {
 
 TEST_F(DentistE2E, FromTheEighthJobButtonThroughVuskosStepsToTheEnding) {
   e2e::RunResult result = run.play(playEvents(), kPlaySeconds);
-  ASSERT_EQ(result.status, 0) << result.output;
+  ASSERT_EQ(result.status, 0) << engine_test::logExcerpt(result.output);
   expectPlayed("vusko", "vusko_d_%d.png", 5, kFoams, kWhitening, 4, kPlaySeconds);
 }
 
@@ -231,7 +232,7 @@ class DentistFesuE2E : public DentistE2E {
 // The second clock's draw brings fesu; its marks pay no card.
 TEST_F(DentistFesuE2E, FromTheEighthJobButtonThroughFesusStepsToTheEnding) {
   e2e::RunResult result = run.play(fesuEvents(), kFesuPlaySeconds);
-  ASSERT_EQ(result.status, 0) << result.output;
+  ASSERT_EQ(result.status, 0) << engine_test::logExcerpt(result.output);
   expectPlayed("fesu", "fesu_c_%d.png", 6, kFesuFoams, kFesuCleanMouth, 4, kFesuPlaySeconds);
 }
 

@@ -11,6 +11,7 @@
 #include "JobE2E.h"
 #include "JobPlays.h"
 #include "RunnerProcess.h"
+#include "support/Excerpt.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ class FarmerE2E : public e2e::ClockedJobE2E {
 
 TEST_P(FarmerE2E, FromTheSixthJobButtonThroughEveryStepToTheEnding) {
   e2e::RunResult result = run.play(playEvents(), kPlaySeconds);
-  ASSERT_EQ(result.status, 0) << result.output;
+  ASSERT_EQ(result.status, 0) << engine_test::logExcerpt(result.output);
   const engine::Image opPicture = e2e::jobPicture(kFarmer, "op.jpg");
   const engine::Image edPicture = e2e::jobPicture(kFarmer, "ed.jpg");
   const engine::Image sky = e2e::jobPicture(kFarmer, "bg1.jpg");

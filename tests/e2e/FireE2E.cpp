@@ -12,6 +12,7 @@
 #include "JobE2E.h"
 #include "JobPlays.h"
 #include "RunnerProcess.h"
+#include "support/Excerpt.h"
 
 namespace fs = std::filesystem;
 
@@ -66,7 +67,7 @@ class FireE2E : public e2e::JobE2E {
 
 TEST_F(FireE2E, FromTheFirstJobButtonThroughTenRescuesToTheEnding) {
   e2e::RunResult result = run.play(playEvents(), kPlaySeconds);
-  ASSERT_EQ(result.status, 0) << result.output;
+  ASSERT_EQ(result.status, 0) << engine_test::logExcerpt(result.output);
   engine::Image opPicture = e2e::jobPicture(0, "op.jpg");
   engine::Image edPicture = e2e::jobPicture(0, "ed.jpg");
   engine::Image yardPicture = e2e::jobPicture(0, "back.jpg");

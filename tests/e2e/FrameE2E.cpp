@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "RunnerProcess.h"
+#include "support/Excerpt.h"
 
 namespace fs = std::filesystem;
 
@@ -109,7 +110,7 @@ class FrameE2E : public ::testing::Test {
 
 TEST_F(FrameE2E, FromTheMenuThroughAPlayToTheEndingAndOnToTheNextJob) {
   std::string output;
-  ASSERT_EQ(runHeadless(playScript(), output), 0) << output;
+  ASSERT_EQ(runHeadless(playScript(), output), 0) << engine_test::logExcerpt(output);
 
   engine::Image fireOpening, fireYard, fireEnding, policeOpening, frame;
   ASSERT_TRUE(picture("game2_0_en/op.jpg", fireOpening));
@@ -160,7 +161,7 @@ TEST_F(FrameE2E, FromTheMenuThroughAPlayToTheEndingAndOnToTheNextJob) {
   if (output.find("GameScene: no scene for job 1; back to the menu") != std::string::npos) {
     EXPECT_EQ(startUpRequests(), 2u) << "the menu was not built again";
   } else {
-    EXPECT_NE(output.find("gamePath === game2_1_en/"), std::string::npos) << output;
+    EXPECT_NE(output.find("gamePath === game2_1_en/"), std::string::npos) << engine_test::logExcerpt(output);
     EXPECT_TRUE(policeShown) << "not the police officer's opening";
     EXPECT_EQ(startUpRequests(), 1u);
   }

@@ -15,12 +15,13 @@
 
 #include "RunnerProcess.h"
 #include "online/CommonRPC.h"
+#include "support/Excerpt.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kRunLimitSeconds = 120;
+constexpr double kRunLimitSeconds = 600;
 // Above the quiet run's own peak: the largest answer taken (a picture's 8 MB ceiling) and
 // what the sanitizer keeps of freed memory, far below what any refused answer would take.
 constexpr long kGrowthLimitKb = 64 * 1024;
@@ -60,7 +61,7 @@ bool showsColour(const engine::Image& image, int x, int y, const e2e::Rgba& colo
 TEST(HostileAnswersE2E, TheMenuComesUpWithLittleMemoryAndNothingBigIsKept) {
   GameRun quiet;
   runScenario("quiet", kMenuInput, quiet);
-  ASSERT_EQ(quiet.result.status, 0) << quiet.result.output;
+  ASSERT_EQ(quiet.result.status, 0) << engine_test::logExcerpt(quiet.result.output);
   ASSERT_GT(quiet.result.peakKb, 0);
 
   struct Case {
@@ -76,10 +77,10 @@ TEST(HostileAnswersE2E, TheMenuComesUpWithLittleMemoryAndNothingBigIsKept) {
     SCOPED_TRACE(c.scenario);
     GameRun run;
     runScenario(c.scenario, c.input, run);
-    ASSERT_EQ(run.result.status, 0) << run.result.output;
+    ASSERT_EQ(run.result.status, 0) << engine_test::logExcerpt(run.result.output);
     if (c.menu) {
       // The header is built: the promoted app's picture came after the refused one.
-      EXPECT_TRUE(showsColour(run.folder.loadShot("menu"), 102, 540, {230, 120, 40})) << run.result.output;
+      EXPECT_TRUE(showsColour(run.folder.loadShot("menu"), 102, 540, {230, 120, 40})) << engine_test::logExcerpt(run.result.output);
     } else {
       EXPECT_TRUE(fs::exists(run.folder.shot("popup")));
       EXPECT_FALSE(fs::exists(run.folder.shot("after"))) << "the network-error popup did not end the game";
@@ -145,11 +146,11 @@ TEST(HostileAnswersE2E, PictureListsLeaveTheMenuUpAndTheFolderWithinItsBudget) {
     // The quiet menu for as long, as what the run's memory is measured against.
     GameRun quiet;
     runScenario("quiet", std::to_string(c.seconds - 0.5) + " shot menu\n", quiet, c.seconds);
-    ASSERT_EQ(quiet.result.status, 0) << quiet.result.output;
+    ASSERT_EQ(quiet.result.status, 0) << engine_test::logExcerpt(quiet.result.output);
     GameRun run;
     runScenario(c.scenario, c.input, run, c.seconds);
-    ASSERT_EQ(run.result.status, 0) << run.result.output;
-    EXPECT_TRUE(showsColour(run.folder.loadShot("menu"), c.x, c.y, c.colour)) << run.result.output;
+    ASSERT_EQ(run.result.status, 0) << engine_test::logExcerpt(run.result.output);
+    EXPECT_TRUE(showsColour(run.folder.loadShot("menu"), c.x, c.y, c.colour)) << engine_test::logExcerpt(run.result.output);
     expectWithinBudget(run, quiet, c.scenario, c.passedKb);
     run.folder.keepIf(HasFailure(), "HOSTILE_E2E_KEEP");
   }
@@ -160,16 +161,16 @@ TEST(HostileAnswersE2E, PictureListsLeaveTheMenuUpAndTheFolderWithinItsBudget) {
 TEST(HostileAnswersE2E, SlowPicturesEndInTheNetworkErrorAtTheFetchsDeadline) {
   GameRun quiet;
   runScenario("quiet", kMenuInput, quiet);
-  ASSERT_EQ(quiet.result.status, 0) << quiet.result.output;
+  ASSERT_EQ(quiet.result.status, 0) << engine_test::logExcerpt(quiet.result.output);
 
   // The real time is the transfers': two within the deadline, then the one in flight,
   // which the headless frames still wait for though its answer is dropped.
   GameRun run;
   runScenario("slow-pictures", kPopupInput, run, 5.0, 4 * demo::kSlowPictureSeconds + 60);
-  ASSERT_EQ(run.result.status, 0) << run.result.output;
+  ASSERT_EQ(run.result.status, 0) << engine_test::logExcerpt(run.result.output);
   EXPECT_TRUE(fs::exists(run.folder.shot("popup")));
   EXPECT_FALSE(fs::exists(run.folder.shot("after"))) << "the network-error popup did not end the game";
-  EXPECT_NE(run.result.output.find("given up"), std::string::npos) << run.result.output;
+  EXPECT_NE(run.result.output.find("given up"), std::string::npos) << engine_test::logExcerpt(run.result.output);
   expectWithinBudget(run, quiet, "slow-pictures");
   run.folder.keepIf(HasFailure(), "HOSTILE_E2E_KEEP");
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "RunnerProcess.h"
+#include "support/Excerpt.h"
 #include "common/GameStrings.h"
 #include "engine/render/Font.h"
 #include "engine/render/Image.h"
@@ -148,8 +149,8 @@ void runCases(const std::vector<Case>& cases, const std::string& input, double s
   const long plainPeakKb = runs.front()->result.peakKb;
   for (auto& run : runs) {
     SCOPED_TRACE(run->c ? run->c->what : "plain pack");
-    EXPECT_EQ(run->result.status, 0) << run->result.output;
-    EXPECT_TRUE(shows(run->folder.loadShot(shot))) << run->result.output;
+    EXPECT_EQ(run->result.status, 0) << engine_test::logExcerpt(run->result.output);
+    EXPECT_TRUE(shows(run->folder.loadShot(shot))) << engine_test::logExcerpt(run->result.output);
     std::printf("[ peak ] %s: %ld KB%s\n", run->c ? run->c->what : "plain pack", run->result.peakKb,
                 e2e::kSanitized ? " (sanitizer build)" : "");
     // A sanitizer build keeps shadow memory and freed blocks: only the growth over the

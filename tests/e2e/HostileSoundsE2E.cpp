@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "RunnerProcess.h"
+#include "support/Excerpt.h"
 #include "support/OggSilence.h"
 
 namespace fs = std::filesystem;
@@ -103,8 +104,8 @@ void expectLittleMemory(const char* what, const GameRun& run, const GameRun& dem
 TEST(HostileSoundsE2E, TheLogoMovesOnWithLittleMemoryWhateverItsSound) {
   GameRun demo;
   runInWindow(nullptr, demo);
-  ASSERT_EQ(demo.result.status, 0) << demo.result.output;
-  ASSERT_GT(demo.menuAfter, 0) << "the demo logo never led to the menu\n" << demo.result.output;
+  ASSERT_EQ(demo.result.status, 0) << engine_test::logExcerpt(demo.result.output);
+  ASSERT_GT(demo.menuAfter, 0) << "the demo logo never led to the menu\n" << engine_test::logExcerpt(demo.result.output);
 
   struct Case {
     const char* what;
@@ -119,9 +120,9 @@ TEST(HostileSoundsE2E, TheLogoMovesOnWithLittleMemoryWhateverItsSound) {
     SCOPED_TRACE(c.what);
     GameRun run;
     runInWindow(&c.title, run);
-    EXPECT_EQ(run.result.status, 0) << run.result.output;
-    EXPECT_GT(run.menuAfter, 0) << "the logo never led to the menu\n" << run.result.output;
-    EXPECT_NE(run.result.output.find(c.logged), std::string::npos) << run.result.output;
+    EXPECT_EQ(run.result.status, 0) << engine_test::logExcerpt(run.result.output);
+    EXPECT_GT(run.menuAfter, 0) << "the logo never led to the menu\n" << engine_test::logExcerpt(run.result.output);
+    EXPECT_NE(run.result.output.find(c.logged), std::string::npos) << engine_test::logExcerpt(run.result.output);
     std::printf("[ menu ] %s: %.1f s after launch, with the demo pack's %.1f s\n", c.what, run.menuAfter,
                 demo.menuAfter);
     expectLittleMemory(c.what, run, demo);
@@ -132,13 +133,13 @@ TEST(HostileSoundsE2E, TheLogoMovesOnWithLittleMemoryWhateverItsSound) {
 TEST(HostileSoundsE2E, HeadlessTheLogoMovesOnPastASoundFileOf1GB) {
   GameRun demo;
   runHeadless(nullptr, demo);
-  ASSERT_EQ(demo.result.status, 0) << demo.result.output;
+  ASSERT_EQ(demo.result.status, 0) << engine_test::logExcerpt(demo.result.output);
   const Title huge{"RIFF", 1u << 30};
   GameRun run;
   runHeadless(&huge, run);
-  ASSERT_EQ(run.result.status, 0) << run.result.output;
+  ASSERT_EQ(run.result.status, 0) << engine_test::logExcerpt(run.result.output);
   EXPECT_TRUE(e2e::showsMenu(run.folder.loadShot("menu")));
-  EXPECT_NE(run.result.output.find("over its ceiling"), std::string::npos) << run.result.output;
+  EXPECT_NE(run.result.output.find("over its ceiling"), std::string::npos) << engine_test::logExcerpt(run.result.output);
   expectLittleMemory("a file of 1 GB, headless", run, demo);
   run.folder.keepIf(HasFailure(), "HOSTILE_E2E_KEEP");
 }

@@ -13,6 +13,7 @@
 #include "JobPlays.h"
 #include "RunnerProcess.h"
 #include "common/Util.h"
+#include "support/Excerpt.h"
 
 namespace {
 
@@ -157,6 +158,19 @@ class MechanicE2E : public e2e::JobE2E {
     }
     return on;
   }
+  // Points over the foams' rows whose colour is neither the car's nor the ground's, as the
+  // same frame shows them beside the rows: a foam counts until it is gone, however far it
+  // has faded, while the car's rim crossing the rows gives a few.
+  static int foamPoints(const engine::Image& frame) {
+    const Rgba car = at(frame, 300, 250), ground = at(frame, 600, 590);
+    int seen = 0;
+    for (int y = 320; y < 480; y += 4)
+      for (int x = 390; x < 710; x += 4) {
+        const Rgba p = at(frame, x, y);
+        seen += !near(p, car) && !near(p, ground);
+      }
+    return seen;
+  }
   // Points of the water's colour in the air between the hose and the foams.
   static int waterInTheAir(const engine::Image& frame) {
     const Rgba drop = e2e::jobFramePixel(GAME_MECHANIC, "data_item2", "5_3_3.png", 8, 8);
@@ -175,7 +189,7 @@ class MechanicE2E : public e2e::JobE2E {
 
 TEST_F(MechanicE2E, FromTheNinthJobButtonThroughTheFiveStepsToTheEnding) {
   e2e::RunResult result = run.play(playEvents(), kPlaySeconds);
-  ASSERT_EQ(result.status, 0) << result.output;
+  ASSERT_EQ(result.status, 0) << engine_test::logExcerpt(result.output);
 
   engine::Image opening = run.shot("opening");
   ASSERT_EQ(opening.getWidth(), 1024);
@@ -209,6 +223,7 @@ TEST_F(MechanicE2E, FromTheNinthJobButtonThroughTheFiveStepsToTheEnding) {
   const int places = static_cast<int>(foamPlaces().size());
   EXPECT_EQ(foamsOn(run.shot("washing")), 0) << "foam before the sponge";
   EXPECT_GE(foamsOn(run.shot("foamed")), places - 2) << "foam where the sponge went";
+  EXPECT_GT(foamPoints(run.shot("foamed")), 2000) << "foam over the rows";
   engine::Image rinse = run.shot("rinse");
   EXPECT_GE(foamsOn(rinse), places / 2) << "the foam is rinsed in a moment";
   EXPECT_GE(waterInTheAir(rinse), 10) << "no water from the hose";
@@ -231,6 +246,8 @@ TEST_F(MechanicE2E, FromTheNinthJobButtonThroughTheFiveStepsToTheEnding) {
   const std::string rinsed = "e" + std::to_string(endingAt - 2);
   ASSERT_TRUE(run.hasShot(rinsed));
   EXPECT_EQ(foamsOn(run.shot(rinsed)), 0) << "foam left in " << rinsed;
+  // Gone, not faded: of 3,200 points the car's rim takes some 70, one foam's picture 170.
+  EXPECT_LT(foamPoints(run.shot(rinsed)), 120) << "foam fading in " << rinsed;
 }
 
 }  // namespace

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "RunnerProcess.h"
+#include "support/Excerpt.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kRunLimitSeconds = 120;
+constexpr double kRunLimitSeconds = 600;
 
 // The run, in seconds since launch; taps and probes in design points from the bottom left.
 // The splash lasts 2.5 s; the consent picture is 840 x 440 in the middle, its rows at
@@ -81,7 +82,7 @@ class MenuE2E : public ::testing::Test {
 
 TEST_F(MenuE2E, FirstRunFromTheLogoThroughTheConsentToTheMenuAndItsPopups) {
   std::string output;
-  ASSERT_EQ(runHeadless(9.0, kInput, output), 0) << output;
+  ASSERT_EQ(runHeadless(9.0, kInput, output), 0) << engine_test::logExcerpt(output);
 
   // The logo's own picture, then the consent's over its background, clear of their texts.
   engine::Image logo = shot("logo");

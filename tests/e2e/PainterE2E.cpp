@@ -10,6 +10,7 @@
 #include "JobE2E.h"
 #include "JobPlays.h"
 #include "RunnerProcess.h"
+#include "support/Excerpt.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ class PainterE2E : public e2e::JobE2E {
 
 TEST_F(PainterE2E, FromTheFifthJobButtonThroughFivePicturesToTheEnding) {
   e2e::RunResult result = run.play(playEvents(), kPlaySeconds);
-  ASSERT_EQ(result.status, 0) << result.output;
+  ASSERT_EQ(result.status, 0) << engine_test::logExcerpt(result.output);
 
   engine::Image opening = run.shot("opening");
   ASSERT_EQ(opening.getWidth(), 1024);

@@ -12,6 +12,7 @@
 #include "JobE2E.h"
 #include "JobPlays.h"
 #include "RunnerProcess.h"
+#include "support/Excerpt.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ class PoliceE2E : public e2e::JobE2E {
 
 TEST_F(PoliceE2E, FromTheSecondJobButtonThroughEightCatchesToTheEnding) {
   e2e::RunResult result = run.play(playEvents(), kPlaySeconds);
-  ASSERT_EQ(result.status, 0) << result.output;
+  ASSERT_EQ(result.status, 0) << engine_test::logExcerpt(result.output);
   engine::Image opPicture = e2e::jobPicture(1, "op.jpg");
   engine::Image edPicture = e2e::jobPicture(1, "ed.jpg");
 

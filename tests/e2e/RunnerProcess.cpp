@@ -338,7 +338,11 @@ bool showsCardLight(const engine::Image& frame) {
       const int y = 307 + static_cast<int>(std::lround(radius * std::sin(a)));
       lit += nearColour(designPixel(frame, x, y), light, 8);
     }
-  return lit >= 8;
+  // The card itself covers the light's middle: a hidden card leaves it the light's colour.
+  int covered = 0;
+  for (int dx = -8; dx <= 8; dx += 8)
+    for (int dy = -8; dy <= 8; dy += 8) covered += !nearColour(designPixel(frame, 512 + dx, 307 + dy), light, 8);
+  return lit >= 8 && covered >= 6;
 }
 
 CardAndEnding findCardAndEnding(const JobRun& run, double from, double until, double every,

@@ -179,8 +179,9 @@ Rgba framePixel(const std::string& sheet, const std::string& frame, int x, int y
 // The same in a job's own folder.
 Rgba jobFramePixel(int game, const std::string& sheet, const std::string& frame, int x, int y);
 
-// The light turning behind a paid card in the middle of the screen shows round the card,
-// however big the card and whatever the play beneath.
+// A paid card in the middle of the screen and the light turning behind it: the light shows
+// round the card, however big the card and whatever the play beneath, and the card covers
+// the light's middle.
 bool showsCardLight(const engine::Image& frame);
 
 // A play's shots, named by shotName, taken every `every` seconds from `from` until `until`:

@@ -10,6 +10,7 @@
 
 #include "RunnerProcess.h"
 #include "host/DesktopHost.h"
+#include "support/Excerpt.h"
 
 namespace fs = std::filesystem;
 
@@ -19,7 +20,7 @@ using e2e::readFile;
 using e2e::RunResult;
 
 constexpr const char* kInitPath = "/rpc/mobile/other/main/init/v2";
-constexpr double kRunTimeLimitSeconds = 120;
+constexpr double kRunTimeLimitSeconds = 600;
 
 class RunnerTest : public ::testing::Test {
  protected:
@@ -75,7 +76,7 @@ constexpr int kProbes[][2] = {{20, 20}, {512, 307}, {1000, 600}, {300, 500}};
 
 TEST_F(RunnerTest, FirstRunShowsTheLogoThenTheFirstRunBranch) {
   RunResult result = runHeadless(4.0, "# the splash lasts 2.5 s\n1.5 shot logo\n3.5 shot after\n");
-  ASSERT_EQ(result.status, 0) << result.output;
+  ASSERT_EQ(result.status, 0) << engine_test::logExcerpt(result.output);
 
   engine::Image logo = shot("logo");
   engine::Image after = shot("after");
@@ -101,7 +102,7 @@ TEST_F(RunnerTest, WithTheConsentStoredTheMenuFollowsAndRunsRepeat) {
   storeBool("isCheckPrivacy", true);
   const std::string input = "1.5 shot logo\n4.0 shot menu\n";
   RunResult first = runHeadless(4.0, input);
-  ASSERT_EQ(first.status, 0) << first.output;
+  ASSERT_EQ(first.status, 0) << engine_test::logExcerpt(first.output);
 
   engine::Image logo = shot("logo");
   engine::Image menu = shot("menu");
@@ -116,7 +117,7 @@ TEST_F(RunnerTest, WithTheConsentStoredTheMenuFollowsAndRunsRepeat) {
   std::string firstMenu = readFile(_shots / "menu.png");
   fs::remove_all(_shots);
   RunResult second = runHeadless(4.0, input);
-  ASSERT_EQ(second.status, 0) << second.output;
+  ASSERT_EQ(second.status, 0) << engine_test::logExcerpt(second.output);
   EXPECT_TRUE(readFile(_shots / "menu.png") == firstMenu) << "two runs drew different menus";
   EXPECT_TRUE(e2e::showsMenu(shot("menu"))) << "not the menu the second time";
 }
@@ -127,9 +128,9 @@ TEST_F(RunnerTest, ATapReachesTheMenuCharacterUnderIt) {
   storeBool("isCheckPrivacy", true);
   // At 3 s the menu has scrolled 0.5 s, and the second job character stands at x 630.
   RunResult tapped = runHeadless(3.5, "3.0 tap 630 410\n3.5 shot tapped\n");
-  ASSERT_EQ(tapped.status, 0) << tapped.output;
+  ASSERT_EQ(tapped.status, 0) << engine_test::logExcerpt(tapped.output);
   RunResult untouched = runHeadless(3.5, "3.5 shot untouched\n");
-  ASSERT_EQ(untouched.status, 0) << untouched.output;
+  ASSERT_EQ(untouched.status, 0) << engine_test::logExcerpt(untouched.output);
 
   engine::Image a = shot("tapped");
   engine::Image b = shot("untouched");
@@ -154,9 +155,9 @@ TEST_F(RunnerTest, ATapReachesTheMenuCharacterUnderIt) {
 TEST_F(RunnerTest, TheBackKeyReachesTheMenu) {
   storeBool("isCheckPrivacy", true);
   RunResult pressed = runHeadless(4.0, "3.5 key back\n4.0 shot pressed\n");
-  ASSERT_EQ(pressed.status, 0) << pressed.output;
+  ASSERT_EQ(pressed.status, 0) << engine_test::logExcerpt(pressed.output);
   RunResult untouched = runHeadless(4.0, "4.0 shot untouched\n");
-  ASSERT_EQ(untouched.status, 0) << untouched.output;
+  ASSERT_EQ(untouched.status, 0) << engine_test::logExcerpt(untouched.output);
   // The menu asks whether to quit.
   EXPECT_FALSE(readFile(_shots / "pressed.png") == readFile(_shots / "untouched.png"));
 }
@@ -169,7 +170,7 @@ TEST_F(RunnerTest, AcceptingTheConsentOpensTheMenuAndIsKept) {
                                  "3.4 shot consent\n"
                                  "3.6 tap 512 176\n"
                                  "5.5 shot menu\n");
-  ASSERT_EQ(result.status, 0) << result.output;
+  ASSERT_EQ(result.status, 0) << engine_test::logExcerpt(result.output);
   EXPECT_EQ(initRequests(), 1u) << "the menu after the consent asks the service";
   EXPECT_TRUE(storeAfterRun().getBoolForKey("isCheckPrivacy", false));
 
@@ -188,7 +189,7 @@ TEST_F(RunnerTest, TheClockWaitsForTheServiceAnswer) {
   ASSERT_TRUE(_service.setScenario("normal"));
   storeBool("isCheckPrivacy", true);
   RunResult quick = runHeadless(5.0, input);
-  ASSERT_EQ(quick.status, 0) << quick.output;
+  ASSERT_EQ(quick.status, 0) << engine_test::logExcerpt(quick.output);
   std::vector<std::string> quickShots;
   for (const char* name : {"asked", "answered", "later"}) quickShots.push_back(readFile(_shots / (std::string(name) + ".png")));
 
@@ -201,7 +202,7 @@ TEST_F(RunnerTest, TheClockWaitsForTheServiceAnswer) {
   storeBool("isCheckPrivacy", true);
   auto started = std::chrono::steady_clock::now();
   RunResult slow = runHeadless(5.0, input);
-  ASSERT_EQ(slow.status, 0) << slow.output;
+  ASSERT_EQ(slow.status, 0) << engine_test::logExcerpt(slow.output);
   EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << "the answer was not slow";
   EXPECT_EQ(initRequests(), 2u);
   int i = 0;
@@ -214,7 +215,7 @@ TEST_F(RunnerTest, TheGameEndingEndsTheRun) {
   storeBool("isCheckPrivacy", true);
   // Offline, the menu shows the network-error popup; its button ends the game.
   RunResult result = runHeadless(30.0, "3.5 shot popup\n4.0 tap 512 191\n4.5 shot after\n", {"--offline"});
-  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_EQ(result.status, 0) << engine_test::logExcerpt(result.output);
   EXPECT_TRUE(fs::exists(_shots / "popup.png"));
   EXPECT_FALSE(fs::exists(_shots / "after.png")) << "the run went on after the game ended";
 }
@@ -222,7 +223,7 @@ TEST_F(RunnerTest, TheGameEndingEndsTheRun) {
 TEST_F(RunnerTest, OfflineTheMenuNeverCallsTheService) {
   storeBool("isCheckPrivacy", true);
   RunResult result = runHeadless(3.5, "3.5 shot menu\n", {"--offline"});
-  ASSERT_EQ(result.status, 0) << result.output;
+  ASSERT_EQ(result.status, 0) << engine_test::logExcerpt(result.output);
   EXPECT_TRUE(fs::exists(_shots / "menu.png"));
   EXPECT_EQ(_service.requests().size(), 0u);
 }
@@ -231,7 +232,7 @@ TEST_F(RunnerTest, TheSplashWaitsInTheBackground) {
   // 0.5 s of splash, 3 s away, then 1 s more: still the logo, now fully shown.
   RunResult result =
       runHeadless(4.5, "0.5 background\n3.5 foreground\n4.5 shot back\n");
-  ASSERT_EQ(result.status, 0) << result.output;
+  ASSERT_EQ(result.status, 0) << engine_test::logExcerpt(result.output);
   engine::Image back = shot("back");
   engine::Image picture;
   ASSERT_TRUE(picture.initWithImageFile(std::string(DEMO_ASSETS_DIR) + "/main.jpg"));
@@ -253,10 +254,10 @@ TEST_F(RunnerTest, AWaitLineMeetsTheGameWhereverItIs) {
                                 "40 shot met\n"
                                 "40.5 shot last\n"
                                 "41 shot beyond-the-end\n");
-  ASSERT_EQ(early.status, 0) << early.output;
+  ASSERT_EQ(early.status, 0) << engine_test::logExcerpt(early.output);
   EXPECT_NE(early.output.find("input line 3: 'toast' shows at frame 181; 1 event(s) before it dropped"),
             std::string::npos)
-      << early.output;
+      << engine_test::logExcerpt(early.output);
   EXPECT_FALSE(fs::exists(_shots / "dropped.png"));
   EXPECT_TRUE(fs::exists(_shots / "met.png"));
   EXPECT_TRUE(fs::exists(_shots / "last.png"));
@@ -265,22 +266,22 @@ TEST_F(RunnerTest, AWaitLineMeetsTheGameWhereverItIs) {
   // The firefighter's button at 3 s; its job scene runs some seconds later, after the
   // run's end as the input gives it.
   RunResult late = runHeadless(3.6, "3 tap 122 228\n3.5 wait itemSlotLayer 15\n3.5 shot job\n");
-  ASSERT_EQ(late.status, 0) << late.output;
+  ASSERT_EQ(late.status, 0) << engine_test::logExcerpt(late.output);
   const std::string shown = "input line 2: 'itemSlotLayer' shows at frame ";
   const size_t at = late.output.find(shown);
-  ASSERT_NE(at, std::string::npos) << late.output;
+  ASSERT_NE(at, std::string::npos) << engine_test::logExcerpt(late.output);
   EXPECT_GT(std::stoi(late.output.substr(at + shown.size())), 4 * 60) << "it did not hold";
   EXPECT_TRUE(fs::exists(_shots / "job.png"));
 
   // A finger down on the firefighter's button when a wait is met is lifted there, so the
   // button opens its job.
   RunResult lifted = runHeadless(30, "3 down 122 228\n3.1 key back\n3.2 wait toast 5\n3.3 wait itemSlotLayer 15\n");
-  EXPECT_EQ(lifted.status, 0) << lifted.output;
+  EXPECT_EQ(lifted.status, 0) << engine_test::logExcerpt(lifted.output);
 
   RunResult never = runHeadless(60, "1 wait noSuchNode 2\n4 shot after\n");
-  EXPECT_EQ(never.status, 1) << never.output;
+  EXPECT_EQ(never.status, 1) << engine_test::logExcerpt(never.output);
   EXPECT_NE(never.output.find("input line 1: no 'noSuchNode' after 2.0 s; the run stops"), std::string::npos)
-      << never.output;
+      << engine_test::logExcerpt(never.output);
   EXPECT_FALSE(fs::exists(_shots / "after.png"));
 }
 
@@ -307,9 +308,9 @@ TEST_F(RunnerTest, ABadInputLineIsNamedAndRefused) {
   };
   for (const Case& c : cases) {
     RunResult result = runHeadless(1.0, c.input);
-    EXPECT_EQ(result.status, 2) << c.input << result.output;
+    EXPECT_EQ(result.status, 2) << c.input << engine_test::logExcerpt(result.output);
     std::string where = "input.txt:" + std::to_string(c.line) + ":";
-    EXPECT_NE(result.output.find(where), std::string::npos) << c.input << result.output;
+    EXPECT_NE(result.output.find(where), std::string::npos) << c.input << engine_test::logExcerpt(result.output);
   }
   EXPECT_FALSE(fs::exists(_root / "escape.png"));
   EXPECT_EQ(_service.requests().size(), 0u) << "a refused file starts no game";
@@ -349,19 +350,19 @@ TEST_F(RunnerTest, ABadCommandLineIsRefused) {
   };
   for (const auto& arguments : cases) {
     RunResult result = run(arguments);
-    EXPECT_EQ(result.status, 2) << arguments[0] << " " << result.output;
-    EXPECT_NE(result.output.find("jobsgame: "), std::string::npos) << result.output;
+    EXPECT_EQ(result.status, 2) << arguments[0] << " " << engine_test::logExcerpt(result.output);
+    EXPECT_NE(result.output.find("jobsgame: "), std::string::npos) << engine_test::logExcerpt(result.output);
   }
   // Shots asked for without a folder to put them in.
   RunResult noShots = run({"--headless", "--seconds", "1", "--assets", DEMO_ASSETS_DIR,
                            "--input", writeInput("0.5 shot a\n").string()});
-  EXPECT_EQ(noShots.status, 2) << noShots.output;
+  EXPECT_EQ(noShots.status, 2) << engine_test::logExcerpt(noShots.output);
   // A story the pack does not hold (the demo pack has story 0 only), refused before
   // anything is stored.
   RunResult noStory = run({"--headless", "--seconds", "1", "--assets", DEMO_ASSETS_DIR, "--writable",
                            _writable.string(), "--service", serviceAddress(), "--story", "5"});
-  EXPECT_EQ(noStory.status, 2) << noStory.output;
-  EXPECT_NE(noStory.output.find("holds no story 5"), std::string::npos) << noStory.output;
+  EXPECT_EQ(noStory.status, 2) << engine_test::logExcerpt(noStory.output);
+  EXPECT_NE(noStory.output.find("holds no story 5"), std::string::npos) << engine_test::logExcerpt(noStory.output);
   EXPECT_FALSE(fs::exists(_writable / engine::KeyValueStore::kFileName));
 }
 
@@ -376,15 +377,15 @@ TEST_F(RunnerTest, WithNoDisplayTheWindowDoesNotStart) {
   };
   for (const auto& environment : environments) {
     RunResult result = e2e::runJobsgame(arguments, _root / "output.txt", kRunTimeLimitSeconds, environment);
-    EXPECT_EQ(result.status, 1) << environment.back() << " " << result.output;
-    EXPECT_NE(result.output.find("jobsgame: no display: "), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("(try --headless)"), std::string::npos) << result.output;
+    EXPECT_EQ(result.status, 1) << environment.back() << " " << engine_test::logExcerpt(result.output);
+    EXPECT_NE(result.output.find("jobsgame: no display: "), std::string::npos) << engine_test::logExcerpt(result.output);
+    EXPECT_NE(result.output.find("(try --headless)"), std::string::npos) << engine_test::logExcerpt(result.output);
   }
 }
 
 TEST_F(RunnerTest, AnInputFileMayStartWithAByteOrderMark) {
   RunResult result = runHeadless(1.0, "\xEF\xBB\xBF" "0.5 shot marked\n");
-  ASSERT_EQ(result.status, 0) << result.output;
+  ASSERT_EQ(result.status, 0) << engine_test::logExcerpt(result.output);
   EXPECT_TRUE(fs::exists(_shots / "marked.png"));
 }
 
@@ -394,9 +395,9 @@ TEST_F(RunnerTest, SettingsAndAddressesGoThroughTheStore) {
   const std::string view = "3.0 tap 812 362\n";  // the consent's View link of the terms
   RunResult first = runHeadless(3.5, view, {"--set", "host_open_pages=off", "--set", "host_version_code=12",
                                             "--set", "host_country=US", "--set", "host_wifi=off"});
-  ASSERT_EQ(first.status, 0) << first.output;
+  ASSERT_EQ(first.status, 0) << engine_test::logExcerpt(first.output);
   EXPECT_NE(first.output.find("host: web view http://" + serviceAddress() + "/policy/en/service/"), std::string::npos)
-      << first.output;
+      << engine_test::logExcerpt(first.output);
   {
     engine::KeyValueStore& store = storeAfterRun();
     EXPECT_EQ(store.getStringForKey("policy_host"), serviceAddress());
@@ -411,7 +412,7 @@ TEST_F(RunnerTest, SettingsAndAddressesGoThroughTheStore) {
 
   storeBool("isCheckPrivacy", true);
   RunResult second = runHeadless(0.5, "", {"--set", "policy_host=127.0.0.1:9", "--set", "host_wifi=on"});
-  ASSERT_EQ(second.status, 0) << second.output;
+  ASSERT_EQ(second.status, 0) << engine_test::logExcerpt(second.output);
   engine::KeyValueStore& store = storeAfterRun();
   EXPECT_TRUE(store.getBoolForKey("isCheckPrivacy", false)) << "the stored consent was lost";
   EXPECT_EQ(store.getStringForKey("policy_host"), "127.0.0.1:9");

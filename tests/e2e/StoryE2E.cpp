@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "RunnerProcess.h"
+#include "support/Excerpt.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ TEST_F(StoryE2E, SwipedThroughEveryPageAndHome) {
                       swipeAt(6.5, 200) + turnShots(6.5, "back") + "8.5 shot page1_again\n" + swipeAt(9, -200) +
                       swipeAt(11, -200) + "13.5 shot page3\n" + swipeAt(14, -200) + "18.0 shot home\n";
   e2e::RunResult result = e2e::runHeadless(folder, kNoService, 18.5, input, 300, {"--offline", "--story", "0"});
-  ASSERT_EQ(result.status, 0) << result.output;
+  ASSERT_EQ(result.status, 0) << engine_test::logExcerpt(result.output);
   std::string why;
   EXPECT_TRUE(showsPage(folder.loadShot("page1"), 1, why)) << why;
   EXPECT_TRUE(showsPage(folder.loadShot("page2"), 2, why)) << why;
@@ -247,7 +248,7 @@ class StoryPlayE2E : public StoryE2E {
     for (const auto& shot : shots()) events.push_back({shot.first, "shot " + shot.second});
     e2e::RunResult result =
         e2e::runHeadless(folder, kNoService, kHome + 1, e2e::scriptFrom(events), 600, {"--offline", "--story", "0"});
-    ASSERT_EQ(result.status, 0) << result.output;
+    ASSERT_EQ(result.status, 0) << engine_test::logExcerpt(result.output);
     checkEveryReaction();
   }
 

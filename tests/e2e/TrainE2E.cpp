@@ -12,6 +12,7 @@
 #include "JobE2E.h"
 #include "JobPlays.h"
 #include "RunnerProcess.h"
+#include "support/Excerpt.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ class TrainE2E : public e2e::JobE2E {
 
 TEST_F(TrainE2E, FromTheTenthJobButtonEightPassengersToTheEnding) {
   e2e::RunResult result = run.play(playEvents(), kPlaySeconds);
-  ASSERT_EQ(result.status, 0) << result.output;
+  ASSERT_EQ(result.status, 0) << engine_test::logExcerpt(result.output);
   engine::Image opPicture = e2e::jobPicture(9, "op.jpg");
   engine::Image edPicture = e2e::jobPicture(9, "ed.jpg");
   engine::Image skyPicture = e2e::jobPicture(9, "a_baak.jpg");

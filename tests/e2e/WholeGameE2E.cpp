@@ -18,6 +18,7 @@
 #include "JobPlays.h"
 #include "RunnerProcess.h"
 #include "framework/GameScene.h"
+#include "support/Excerpt.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ TEST_P(WholeGameE2E, EveryJobToItsEndingAndRoundToTheFirst) {
   events.push_back({shows + kToShot, "shot " + opening(kJobs)});
 
   e2e::RunResult result = run.run(std::move(events), shows + kToShot + 0.1, 1500);
-  ASSERT_EQ(result.status, 0) << result.output;
+  ASSERT_EQ(result.status, 0) << engine_test::logExcerpt(result.output);
   ASSERT_TRUE(run.folder().keepShotsAs(shotsFolder(GetParam())));
   EXPECT_TRUE(e2e::fs::exists(e2e::fs::path(TEST_OUTPUT_DIR) / shotsFolder(GetParam()) / (ending(kJobs - 1) + ".png")));
 

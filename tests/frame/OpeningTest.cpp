@@ -118,29 +118,34 @@ TEST(JobTextsTest, ReadsTextsAndPlacementsCountingYFromTheTop) {
 
 TEST(JobTextsTest, HostileFilesAreReadWithinBounds) {
   const FacePlacement none;
-  const std::string longText(8 * bounded::kMB, 'x');
-  std::string manyNumbers = "[100,200,150,10,2";
-  for (int i = 0; i < 1000000; ++i) manyNumbers += ",1";
-  manyNumbers += "]";
   struct Case {
     const char* name;
     std::string json;
     std::string opText;
     FacePlacement op, ed;
-  } cases[] = {
-      {"nesting: a megabyte of [", std::string(bounded::kMB, '['), "", none, none},
-      {"nesting: a deep closed array for a face",
-       R"({"opText":"Hi","opVal":)" + std::string(bounded::kMB, '[') + std::string(bounded::kMB, ']') + "}", "Hi", none, none},
-      {"huge numbers: past a float, past an int",
-       R"({"opText":"Hi","opVal":[1e308,2,3,4,5],"edVal":[1,2,3e9,4,99999999999999999999]})", "Hi", none, none},
-      {"huge numbers: past a double", R"({"opText":"Hi","opVal":[1e999,2,3,4,5]})", "", none, none},
-      {"huge arrays: a face of a million numbers", R"({"opVal":)" + manyNumbers + "}", "",
-       placement(100, 414, 150, 10, 2), none},
-      {"huge arrays: a text of a million numbers", R"({"opText":)" + manyNumbers + "}", "", none, none},
-      {"long texts: an 8 MB opening text", R"({"opText":")" + longText + R"(","edVal":[512,220,170,0,1]})", longText,
-       none, placement(512, 394, 170, 0, 1)},
   };
-  for (const Case& c : cases) {
+  // The table, or the same table with every size shrunk.
+  auto casesOf = [&](size_t shrink) {
+    const std::string longText(8 * bounded::kMB / shrink, 'x');
+    const size_t mega = bounded::kMB / shrink;
+    const std::string manyNumbers = bounded::longArray("100,200,150,10,2", "1", 1000000 / shrink);
+    return std::vector<Case>{
+        {"nesting: a megabyte of [", std::string(mega, '['), "", none, none},
+        {"nesting: a deep closed array for a face",
+         R"({"opText":"Hi","opVal":)" + std::string(mega, '[') + std::string(mega, ']') + "}", "Hi", none, none},
+        {"huge numbers: past a float, past an int",
+         R"({"opText":"Hi","opVal":[1e308,2,3,4,5],"edVal":[1,2,3e9,4,99999999999999999999]})", "Hi", none, none},
+        {"huge numbers: past a double", R"({"opText":"Hi","opVal":[1e999,2,3,4,5]})", "", none, none},
+        {"huge arrays: a face of a million numbers", R"({"opVal":)" + manyNumbers + "}", "",
+         placement(100, 414, 150, 10, 2), none},
+        {"huge arrays: a text of a million numbers", R"({"opText":)" + manyNumbers + "}", "", none, none},
+        {"long texts: an 8 MB opening text", R"({"opText":")" + longText + R"(","edVal":[512,220,170,0,1]})",
+         longText, none, placement(512, 394, 170, 0, 1)},
+    };
+  };
+  const std::vector<Case> cases = casesOf(1), smaller = casesOf(bounded::kShrink);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
     SCOPED_TRACE(c.name);
     engine_test::LogCapture quiet;
     OpeningEndingInfo info;
@@ -149,8 +154,11 @@ TEST(JobTextsTest, HostileFilesAreReadWithinBounds) {
     expectPlacement(info.opVal, c.op, "opVal");
     expectPlacement(info.edVal, c.ed, "edVal");
     const long long size = static_cast<long long>(c.json.size());
-    EXPECT_LT(cost.seconds, bounded::kSeconds);
+    EXPECT_LT(cost.seconds, bounded::kFenceSeconds);
     EXPECT_LT(cost.peakBytes, 32 * bounded::kMB + 16 * size) << "file of " << size << " bytes";
+    EXPECT_LT(bounded::growth([&] { OpeningEndingInfo::parse(smaller[i].json, 614); },
+                              [&] { OpeningEndingInfo::parse(c.json, 614); }),
+              bounded::kMostGrowth);
   }
 }
 

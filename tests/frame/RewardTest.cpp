@@ -20,6 +20,24 @@ class RewardTest : public FrameTest {
     for (auto* sprite : findAll<engine::Sprite>()) n += (isShown(sprite) && sprite->isFrameDisplayed(light)) ? 1 : 0;
     return n;
   }
+  // Popups on screen whose card shows too: a card that is shown, seen and grown past a dot,
+  // beside a light that is shown.
+  int cardsShown() const {
+    engine::SpriteFrame* light = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("light.png");
+    int n = 0;
+    for (auto* card : findAll<engine::Sprite>()) {
+      if (!isShown(card) || card->isFrameDisplayed(light) || card->getDisplayedOpacity() == 0 ||
+          card->getScale() < 0.1f || !card->getParent())
+        continue;
+      bool lit = false;
+      for (engine::Node* beside : card->getParent()->getChildren()) {
+        auto* sprite = dynamic_cast<engine::Sprite*>(beside);
+        lit = lit || (sprite && isShown(sprite) && sprite->isFrameDisplayed(light));
+      }
+      n += lit ? 1 : 0;
+    }
+    return n;
+  }
   // The ending row's button for a slot.
   engine::MenuItem* endingItem(int slot) const { return dynamic_cast<engine::MenuItem*>(endingRowItem(slot)); }
 };
@@ -35,7 +53,10 @@ TEST_F(RewardTest, AnAwardPopsUpThenFliesIntoTheNextSlot) {
   EXPECT_TRUE(played("sound/game_base_3.mp3"));
   EXPECT_EQ(lightsShown(), 1);
 
-  advance(0.9f);
+  advance(0.5f);
+  EXPECT_EQ(lightsShown(), 1);
+  EXPECT_EQ(cardsShown(), 1) << "the card pops up in front of its light";
+  advance(0.4f);
   EXPECT_EQ(slotRowItem(0), nullptr);
   EXPECT_EQ(frameOf(j).earnedCount(), 0);
 
@@ -44,6 +65,7 @@ TEST_F(RewardTest, AnAwardPopsUpThenFliesIntoTheNextSlot) {
   EXPECT_EQ(frameOf(j).earnedCount(), 1);
   EXPECT_EQ(frameOf(j).earnedItemIds()[0], 3);
   EXPECT_EQ(lightsShown(), 0);
+  EXPECT_EQ(cardsShown(), 0);
   EXPECT_TRUE(slotRowItem(0)->isFrameDisplayed(TestJob::card(3)));
   EXPECT_FLOAT_EQ(musicVolume(), 0.35f);
 
@@ -64,7 +86,9 @@ TEST_F(RewardTest, ItemZeroPlaysCardZeroAndNextAwardsTakeTheNextSlots) {
   j->award(5);
   j->award(6);  // two popups at once: each gets its own slot
   EXPECT_EQ(lightsShown(), 2);
-  advance(2.1f);
+  advance(0.5f);
+  EXPECT_EQ(cardsShown(), 2);
+  advance(1.6f);
   EXPECT_EQ(frameOf(j).earnedCount(), 3);
   EXPECT_EQ(frameOf(j).earnedItemIds()[1], 5);
   EXPECT_EQ(frameOf(j).earnedItemIds()[2], 6);
@@ -93,7 +117,9 @@ TEST_F(RewardTest, AnAwardPastTheLastSlotIsIgnored) {
   j->award(2);  // both slots are spoken for
   EXPECT_TRUE(sounds().empty());
   EXPECT_EQ(lightsShown(), 2);
-  advance(2.1f);
+  advance(0.5f);
+  EXPECT_EQ(cardsShown(), 2);
+  advance(1.6f);
   j->award(3);
   EXPECT_TRUE(sounds().empty());
   advance(2.1f);

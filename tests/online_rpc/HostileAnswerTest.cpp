@@ -1,5 +1,5 @@
-// Start-up answers made to hurt: read within bounds of time and memory that follow their
-// size.
+// Start-up answers made to hurt: read within bounds of memory that follow their size, in a
+// time that grows no faster than it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,25 +14,38 @@ namespace {
 using onlinetest::RpcTest;
 
 TEST_F(RpcTest, HostileAnswersAreReadWithinBounds) {
-  std::string manyEvents = "[{}";
-  for (int i = 0; i < 200000; ++i) manyEvents += ",{}";
-  manyEvents += "]";
-  const std::string longText(8 * bounded::kMB, 'x');
   struct Case {
     const char* what;
     std::string json;
     bool reads;
     std::string link;
-  } cases[] = {
-      {"nesting: a megabyte of [", std::string(bounded::kMB, '['), false, ""},
-      {"nesting: a deep closed array for the events",
-       R"({"youtube_info":{"link":"l"},"event_info":)" + std::string(bounded::kMB, '[') + std::string(bounded::kMB, ']') + "}",
-       true, "l"},
-      {"huge numbers: past a double", R"({"time":1e999})", false, ""},
-      {"huge arrays: 200,000 events", R"({"youtube_info":{"link":"l"},"event_info":)" + manyEvents + "}", true, "l"},
-      {"long texts: an 8 MB link", R"({"youtube_info":{"link":")" + longText + "\"}}", true, longText},
   };
-  for (const Case& c : cases) {
+  // The table, or the same table with every size shrunk.
+  auto casesOf = [](size_t shrink) {
+    const std::string manyEvents = bounded::longArray("{}", "{}", 200000 / shrink);
+    const std::string longText(8 * bounded::kMB / shrink, 'x');
+    const size_t mega = bounded::kMB / shrink;
+    return std::vector<Case>{
+        {"nesting: a megabyte of [", std::string(mega, '['), false, ""},
+        {"nesting: a deep closed array for the events",
+         R"({"youtube_info":{"link":"l"},"event_info":)" + std::string(mega, '[') + std::string(mega, ']') + "}", true,
+         "l"},
+        {"huge numbers: past a double", R"({"time":1e999})", false, ""},
+        {"huge arrays: 200,000 events", R"({"youtube_info":{"link":"l"},"event_info":)" + manyEvents + "}", true, "l"},
+        {"long texts: an 8 MB link", R"({"youtube_info":{"link":")" + longText + "\"}}", true, longText},
+    };
+  };
+  const std::vector<Case> cases = casesOf(1), smaller = casesOf(bounded::kShrink);
+  // Read again on what the first read left: a fresh start would cost more than the reads.
+  auto readAnswer = [](const Case& c) {
+    return [&c] {
+      CommonRPC* rpc = CommonRPC::getInstance();
+      rpc->imageQueue.clear();
+      rpc->readInitData(c.json.data(), c.json.size());
+    };
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
     SCOPED_TRACE(c.what);
     freshStart();
     CommonRPC* rpc = CommonRPC::getInstance();
@@ -42,8 +55,9 @@ TEST_F(RpcTest, HostileAnswersAreReadWithinBounds) {
     EXPECT_EQ(read, c.reads);
     EXPECT_TRUE(util()->youtubeLink == c.link) << util()->youtubeLink.size() << " characters";
     const long long size = static_cast<long long>(c.json.size());
-    EXPECT_LT(cost.seconds, bounded::kSeconds);
+    EXPECT_LT(cost.seconds, bounded::kFenceSeconds);
     EXPECT_LT(cost.peakBytes, 32 * bounded::kMB + 16 * size) << "answer of " << size << " bytes";
+    EXPECT_LT(bounded::growth(readAnswer(smaller[i]), readAnswer(c)), bounded::kMostGrowth);
   }
 }
 

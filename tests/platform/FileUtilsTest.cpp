@@ -128,8 +128,10 @@ TEST_F(FileUtilsTest, ReadsWholeFilesAndGivesEmptyOnFailure) {
   files.setSearchPaths({first});
 
   std::vector<std::uint8_t> data = files.getDataFromFile("data.bin");
-  EXPECT_EQ(std::string(data.begin(), data.end()), bytes);
-  EXPECT_EQ(files.getStringFromFile("data.bin"), bytes);
+  // Compared whole, never printed whole.
+  EXPECT_TRUE(std::string(data.begin(), data.end()) == bytes) << data.size() << " bytes";
+  const std::string text = files.getStringFromFile("data.bin");
+  EXPECT_TRUE(text == bytes) << text.size() << " bytes";
   EXPECT_EQ(files.getFileSize("data.bin"), static_cast<long long>(bytes.size()));
 
   for (const char* name : {"missing.bin", "folder", "empty.bin", ""}) {

@@ -12,6 +12,7 @@
 
 #include "HeapWatch.h"
 #include "ResourceFixture.h"
+#include "support/Bounded.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 #include "tools/demo-service/Jpeg.h"
@@ -277,45 +278,55 @@ std::vector<uint8_t> bmpClaiming(int32_t width, int32_t height) {
 
 }  // namespace
 
-// One hostile picture: refused (side 0) or decoded at side x side, within the time and the
-// heap growth given.
+// One hostile picture: refused (side 0) or decoded at side x side, within the heap growth
+// given, in a time that does not grow with what it claims or hides: `smaller` is the same
+// picture claiming or holding thousands of times less (none when there is no such thing).
 struct HostileCase {
   const char* what;
   std::vector<uint8_t> bytes;
   int side;
   const char* logLine;
+  std::vector<uint8_t> smaller = {};
 };
 
-void expectBounded(const HostileCase& c, long long limitMs, long long limitBytes) {
-  const heap_watch::Watch heap;
-  const auto start = std::chrono::steady_clock::now();
+void expectBounded(const HostileCase& c, long long limitBytes) {
   Image image;
-  EXPECT_EQ(image.initWithImageData(c.bytes.data(), c.bytes.size()), c.side != 0);
-  const auto tookMs =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  const bounded::Cost cost = bounded::measure(
+      [&] { EXPECT_EQ(image.initWithImageData(c.bytes.data(), c.bytes.size()), c.side != 0); });
   EXPECT_EQ(image.getWidth(), c.side);
   EXPECT_EQ(image.getHeight(), c.side);
   EXPECT_EQ(image.getDataLen(), static_cast<size_t>(c.side) * c.side * 4);
-  EXPECT_LT(tookMs, limitMs);
+  EXPECT_LT(cost.seconds, bounded::kFenceSeconds);
   if (heap_watch::available()) {
-    EXPECT_LT(heap.peakGrowth(), limitBytes);
+    EXPECT_LT(cost.peakBytes, limitBytes);
   }
+  if (c.smaller.empty()) return;
+  auto decode = [](const std::vector<uint8_t>& bytes) {
+    return [&bytes] {
+      Image again;
+      again.initWithImageData(bytes.data(), bytes.size());
+    };
+  };
+  // A decoder that went by the claim or inflated all it is given takes a thousand times
+  // longer; passing over the bytes it skips, up to ten times.
+  EXPECT_LT(bounded::growth(decode(c.smaller), decode(c.bytes), 5), 50.0);
 }
 
 TEST_F(ResourceTest, HostilePicturesAreRefusedFromTheHeaderInLittleTimeAndMemory) {
   const HostileCase cases[] = {
-      {"PNG claiming 20000 x 20000", pngClaiming(20000, 20000), 0, "too large (20000 x 20000"},
+      {"PNG claiming 20000 x 20000", pngClaiming(20000, 20000), 0, "too large (20000 x 20000", pngClaiming(4097, 16)},
       {"PNG one pixel too wide", pngClaiming(4097, 16), 0, "too large (4097 x 16"},
       {"PNG claiming no size", pngClaiming(0, 100), 0, "cannot decode PNG"},
-      {"JPEG claiming 60000 x 60000", jpegClaiming(60000, 60000), 0, "too large (60000 x 60000"},
+      {"JPEG claiming 60000 x 60000", jpegClaiming(60000, 60000), 0, "too large (60000 x 60000",
+       jpegClaiming(16, 4097)},
       {"JPEG one pixel too high", jpegClaiming(16, 4097), 0, "too large (16 x 4097"},
-      {"GIMP image claiming 65535 x 65535", gimpClaiming(65535, 65535), 0, "not a PNG or JPEG"},
-      {"BMP claiming 65535 x 65535", bmpClaiming(65535, 65535), 0, "not a PNG or JPEG"},
+      {"GIMP image claiming 65535 x 65535", gimpClaiming(65535, 65535), 0, "not a PNG or JPEG", gimpClaiming(16, 16)},
+      {"BMP claiming 65535 x 65535", bmpClaiming(65535, 65535), 0, "not a PNG or JPEG", bmpClaiming(16, 16)},
   };
   for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.what);
     logs.clear();
-    expectBounded(c, 100, 100ll << 20);
+    expectBounded(c, 100ll << 20);
     if (c.logLine) {
       EXPECT_TRUE(logged(c.logLine)) << allLogs();
     }
@@ -500,25 +511,30 @@ TEST_F(ResourceTest, APictureDecodesAtMostTheSizeTheDecoderReadsWhateverItsBytes
   // Far more data than 16 rows need, in the rows themselves and in a text chunk.
   // Zero rows (transparent), then 4 GB more of them.
   PngParts rowBomb{16, 16, 8, 6, 0, {}, {}, zerosStream(4096)};
+  PngParts smallRowBomb{16, 16, 8, 6, 0, {}, {}, zerosStream(1)};
   std::vector<uint8_t> text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
   const std::vector<uint8_t> inflated = deflated(std::vector<uint8_t>(64u << 20, 'x'));
   text.insert(text.end(), inflated.begin(), inflated.end());
   PngParts textBomb{16, 16, 8, 6, 0, rowsOf(16, 16, {1, 2, 3, 255}), {{"zTXt", text}}};
+  std::vector<uint8_t> smallText = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
+  const std::vector<uint8_t> smallInflated = deflated(std::vector<uint8_t>(16u << 10, 'x'));
+  smallText.insert(smallText.end(), smallInflated.begin(), smallInflated.end());
+  PngParts smallTextBomb{16, 16, 8, 6, 0, rowsOf(16, 16, {1, 2, 3, 255}), {{"zTXt", smallText}}};
   PngParts twoHeaders{16, 16, 8, 6, 0, rowsOf(16, 16, {1, 2, 3, 255}), {{"IHDR", secondHeader}}};
 
   const HostileCase cases[] = {
       {"JPEG hiding 12000 x 12000 behind FF 00", bytesOf(demo::hiddenFrameJpeg(16, 12000, 12000)), 0,
-       "too large (12000 x 12000"},
+       "too large (12000 x 12000", bytesOf(demo::hiddenFrameJpeg(16, 4097, 16))},
       {"JPEG hiding 65500 x 65500 behind FF 00", bytesOf(demo::hiddenFrameJpeg(16, 65500, 65500)), 0,
-       "too large (65500 x 65500"},
+       "too large (65500 x 65500", bytesOf(demo::hiddenFrameJpeg(16, 4097, 16))},
       {"PNG with a second header of 12000 x 12000", pngOf(twoHeaders), 0, "cannot decode PNG"},
-      {"PNG of 16 x 16 whose rows inflate to 4 GB", pngOf(rowBomb), 16, nullptr},
-      {"PNG of 16 x 16 with a text inflating to 64 MB", pngOf(textBomb), 16, nullptr},
+      {"PNG of 16 x 16 whose rows inflate to 4 GB", pngOf(rowBomb), 16, nullptr, pngOf(smallRowBomb)},
+      {"PNG of 16 x 16 with a text inflating to 64 MB", pngOf(textBomb), 16, nullptr, pngOf(smallTextBomb)},
   };
   for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.what);
     logs.clear();
-    expectBounded(c, 500, 16ll << 20);
+    expectBounded(c, 16ll << 20);
     if (c.logLine) {
       EXPECT_TRUE(logged(c.logLine)) << allLogs();
     }

@@ -7,6 +7,7 @@
 
 #include "HeapWatch.h"
 #include "ResourceFixture.h"
+#include "support/Bounded.h"
 #include "engine/render/Font.h"
 #include "engine/render/FontLayout.h"
 #include "engine/render/Renderer.h"
@@ -237,52 +238,52 @@ std::string longText(size_t bytes, bool withBreaks) {
   return text;
 }
 
-// A centred label made and drawn in the middle of a window, and the milliseconds it took.
-Label* drawnInTheMiddle(const std::string& text, const Size& dimensions, long long* tookMs) {
+// A centred label made and drawn in the middle of a window, and the font work it took.
+Label* drawnInTheMiddle(const std::string& text, const Size& dimensions, FontWork* work) {
+  const bounded::FontWatch font;
   const auto start = std::chrono::steady_clock::now();
   Label* label = Label::createWithTTF(text, kLatin, 24, dimensions, TextHAlignment::CENTER);
   Renderer renderer(1024, 614, Size(1024, 614));
   label->setPosition(512, 307);
   label->visit(&renderer, AffineTransform::IDENTITY, true);
   renderer.flush();
-  *tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(bounded::secondsOf(start), bounded::kFenceSeconds);
+  *work = font.done();
   return label;
 }
 
 }  // namespace
 
 TEST_F(ResourceTest, AVeryLongTextCostsOnlyWhatTheLabelShows) {
+  const long long size = 200 * 1024;
+  // A window of text, as many times as the label draws it: what it shows.
+  const long long shown = 16 * 1024;
   struct Case {
     const char* what;
     Size dimensions;
     bool withBreaks;
-    int budgetMs;  // a window full of text costs more than one line
+    long long mostMeasured;  // bytes
   } cases[] = {
-      // Sized by the whole text, these measure or wrap all of it: a cost linear in its
-      // length, but tens of milliseconds under the sanitizers.
-      {"a button text without dimensions", Size::ZERO, false, 150},
-      {"many lines without dimensions", Size::ZERO, true, 250},
-      {"a wrapped popup text", Size(300, 120), false, 50},
-      {"a wrapped text growing downwards", Size(300, 0), true, 300},
+      // Sized by the whole text, these measure or wrap all of it: a cost linear in its length.
+      {"a button text without dimensions", Size::ZERO, false, 2 * size},
+      {"many lines without dimensions", Size::ZERO, true, 2 * size},
+      {"a wrapped popup text", Size(300, 120), false, 16 * 1024},
+      {"a wrapped text growing downwards", Size(300, 0), true, 8 * size},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string text = longText(200 * 1024, c.withBreaks);
+    const std::string text = longText(size, c.withBreaks);
     const heap_watch::Watch heap;
-    Label* label = nullptr;
-    long long tookMs = 0;
-    // The best of three: the tests around it may be keeping the machine busy.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      long long ms = 0;
-      label = drawnInTheMiddle(text, c.dimensions, &ms);
-      tookMs = attempt == 0 ? ms : std::min(tookMs, ms);
-    }
+    FontWork work;
+    Label* label = drawnInTheMiddle(text, c.dimensions, &work);
 
-    EXPECT_LT(tookMs, c.budgetMs);
+    EXPECT_LT(work.bytesMeasured, c.mostMeasured);
+    EXPECT_LT(work.bytesSet, shown);
+    EXPECT_LT(work.advances, 2 * size);
     if (heap_watch::available()) {
       EXPECT_LT(heap.peakGrowth(), 40ll << 20);
     }
-    EXPECT_EQ(label->getString(), text) << "the text itself is kept whole";
+    EXPECT_TRUE(label->getString() == text) << "the text itself is kept whole";
     Texture2D* texture = label->getTexture();
     ASSERT_NE(texture, nullptr);
     EXPECT_LE(texture->getPixelsWide(), 1024 + 24);
@@ -402,7 +403,7 @@ std::string manyBreaks() {
 
 }  // namespace
 
-TEST_F(ResourceTest, LongTextsAreWrappedInTimeAndMemoryLinearInTheirLength) {
+TEST_F(ResourceTest, LongTextsAreWrappedInWorkAndMemoryLinearInTheirLength) {
   const int xsPerLine = [] {
     const auto font = Font::get(kLatin, 24);
     int n = 1;
@@ -413,25 +414,27 @@ TEST_F(ResourceTest, LongTextsAreWrappedInTimeAndMemoryLinearInTheirLength) {
     const char* what;
     std::string text;
     Size dimensions;
-    int lines;     // 0: ten windows' height of them at least
-    // Some twenty times what it takes alone, for a machine busy with other tests; measuring
-    // every prefix again took seconds for 64 KB and would take most of an hour for 1 MB.
-    int budgetMs;
+    int lines;  // 0: ten windows' height of them at least
   } cases[] = {
       // The message box wraps a message wider than its 600 points.
-      {"a word, 64 KB of spaces and a word", manySpaces(), Size(600, 0), 2, 800},
-      {"1 MB of words as tall as its lines", longText(1024 * 1024, false), Size(1010, 0), 0, 8000},
-      {"a 1 MB word", oneLongWord(), Size(1010, 0), (1024 * 1024 + xsPerLine - 1) / xsPerLine, 6000},
+      {"a word, 64 KB of spaces and a word", manySpaces(), Size(600, 0), 2},
+      {"1 MB of words as tall as its lines", longText(1024 * 1024, false), Size(1010, 0), 0},
+      {"a 1 MB word", oneLongWord(), Size(1010, 0), (1024 * 1024 + xsPerLine - 1) / xsPerLine},
       // Half a million lines, each measured for the label's width.
-      {"1 MB of line breaks", manyBreaks(), Size::ZERO, 512 * 1024 + 1, 16000},
+      {"1 MB of line breaks", manyBreaks(), Size::ZERO, 512 * 1024 + 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const heap_watch::Watch heap;
-    long long tookMs = 0;
-    Label* label = drawnInTheMiddle(c.text, c.dimensions, &tookMs);
+    FontWork work;
+    Label* label = drawnInTheMiddle(c.text, c.dimensions, &work);
 
-    EXPECT_LT(tookMs, c.budgetMs);
+    // Each line is measured a few times as it is wrapped, never the text before it again:
+    // measuring every prefix anew would be some 10,000 times the text for 1 MB.
+    const auto size = static_cast<long long>(c.text.size());
+    EXPECT_LT(work.bytesMeasured, 8 * size);
+    EXPECT_LT(work.advances, 4 * size);
+    EXPECT_LT(work.bytesSet, 16 * 1024) << "more than the window shows";
     if (heap_watch::available()) {
       EXPECT_LT(heap.peakGrowth(), 64ll << 20);
     }

@@ -15,6 +15,7 @@
 #include "engine/render/AnimationCache.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "support/Excerpt.h"
 
 // Assets from tests/fixtures/resources, caches emptied around each test, log lines kept.
 class ResourceTest : public ::testing::Test {
@@ -46,11 +47,7 @@ class ResourceTest : public ::testing::Test {
     return std::any_of(logs.begin(), logs.end(),
                        [&](const std::string& l) { return l.find(part) != std::string::npos; });
   }
-  std::string allLogs() const {
-    std::string s;
-    for (const auto& l : logs) s += l + "\n";
-    return s;
-  }
+  std::string allLogs() const { return engine_test::logExcerpt(logs); }
 
   // A file in a fresh temporary folder, removed after the test.
   std::string writeTemp(const std::string& name, const std::string& content) {

@@ -1,8 +1,9 @@
-// Skeleton files made to hurt: each is read, posed and played for a few frames
-// within bounds of time and memory that follow the file's size.
+// Skeleton files made to hurt: each is read, posed and played for a few frames within
+// bounds of memory that follow the file's size, in a time that grows no faster than it.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "SkeletonFixtures.h"
 #include "engine/skeleton/AnimationState.h"
@@ -89,52 +90,64 @@ bool readAndPlay(const std::string& json, const std::string& atlasText) {
 }  // namespace
 
 TEST(HostileSkeleton, ReadsAndPlaysWithinBounds) {
-  const std::string longName(4 * bounded::kMB, 'n');
   struct Case {
     const char* what;
     std::string json;
     bool loads;
     std::string atlas = "";
-  } cases[] = {
-      {"nesting: a megabyte of [", std::string(bounded::kMB, '['), false},
-      {"nesting: a deep closed array for the bones",
-       R"({"bones":)" + std::string(bounded::kMB / 2, '[') + std::string(bounded::kMB / 2, ']') + "}", false},
-      {"huge numbers in a bone and its keys",
-       R"({"bones":[{"name":"r","x":1e308,"rotation":-1e308,"scaleX":1e-320,"length":123456789012345678901234567890}],
-           "animations":{"a":{"bones":{"r":{"rotate":[{"time":3e38,"angle":1e300}]}}}}})",
-       true},
-      {"huge numbers: a draw-order offset past every slot",
-       R"({"bones":[{"name":"r"}],"slots":[{"name":"s","bone":"r"}],
-           "animations":{"a":{"drawOrder":[{"time":1,"offsets":[{"slot":"s","offset":2147483647}]}]}}})",
-       false},
-      {"huge numbers: a loop that lasts next to nothing, with events",
-       R"({"bones":[{"name":"r"}],"events":{"e":{}},"animations":{"a":{
-           "bones":{"r":{"rotate":[{"time":0,"angle":0},{"time":1e-30,"angle":1}]}},
-           "events":[)" + numbered(R"({"time":1e-31,"name":"e"})", 1000) + "]}}}",
-       true},
-      {"huge arrays: a million entries that are not bones", R"({"bones":[)" + numbered("1", 1000000) + "]}", false},
-      {"huge arrays: 100,000 chained bones", chainedBones(100000), true},
-      {"huge arrays: 5,000 slots and 20,000 draw-order keys", drawOrderKeys(5000, 20000), true},
-      {"huge arrays: 100,000 keys of one timeline", rotateKeys(100000), true},
-      {"huge arrays: 100,000 events, last first", eventsBackwards(100000), true},
-      {"huge arrays: 50,000 attachments found in an atlas of 50,000 regions", regionsAndSkins(50000, 1), true,
-       atlasOf(50000)},
-      {"huge arrays: 50,000 skins", regionsAndSkins(1, 50000), true},
-      {"long texts: a bone, a slot and an attachment named by 4 MB",
-       R"({"bones":[{"name":")" + longName + R"("}],"slots":[{"name":")" + longName + R"(","bone":")" + longName +
-           R"(","attachment":")" + longName + R"("}],"skins":{"default":{")" + longName + R"(":{")" + longName +
-           R"(":{"width":1,"height":1}}}}})",
-       true},
   };
-  for (const Case& c : cases) {
+  // The table, or the same table with every size shrunk (the slots that draw-order keys
+  // move stay as many: each key's cost follows them).
+  auto casesOf = [](size_t shrink) {
+    const std::string longName(4 * bounded::kMB / shrink, 'n');
+    const size_t mega = bounded::kMB / shrink;
+    return std::vector<Case>{
+        {"nesting: a megabyte of [", std::string(mega, '['), false},
+        {"nesting: a deep closed array for the bones",
+         R"({"bones":)" + std::string(mega / 2, '[') + std::string(mega / 2, ']') + "}", false},
+        {"huge numbers in a bone and its keys",
+         R"({"bones":[{"name":"r","x":1e308,"rotation":-1e308,"scaleX":1e-320,"length":123456789012345678901234567890}],
+             "animations":{"a":{"bones":{"r":{"rotate":[{"time":3e38,"angle":1e300}]}}}}})",
+         true},
+        {"huge numbers: a draw-order offset past every slot",
+         R"({"bones":[{"name":"r"}],"slots":[{"name":"s","bone":"r"}],
+             "animations":{"a":{"drawOrder":[{"time":1,"offsets":[{"slot":"s","offset":2147483647}]}]}}})",
+         false},
+        {"huge numbers: a loop that lasts next to nothing, with events",
+         R"({"bones":[{"name":"r"}],"events":{"e":{}},"animations":{"a":{
+             "bones":{"r":{"rotate":[{"time":0,"angle":0},{"time":1e-30,"angle":1}]}},
+             "events":[)" + numbered(R"({"time":1e-31,"name":"e"})", 1000 / shrink) + "]}}}",
+         true},
+        {"huge arrays: a million entries that are not bones", R"({"bones":[)" + numbered("1", 1000000 / shrink) + "]}",
+         false},
+        {"huge arrays: 100,000 chained bones", chainedBones(100000 / shrink), true},
+        {"huge arrays: 5,000 slots and 20,000 draw-order keys", drawOrderKeys(5000, 20000 / shrink), true},
+        {"huge arrays: 100,000 keys of one timeline", rotateKeys(100000 / shrink), true},
+        {"huge arrays: 100,000 events, last first", eventsBackwards(100000 / shrink), true},
+        {"huge arrays: 50,000 attachments found in an atlas of 50,000 regions", regionsAndSkins(50000 / shrink, 1),
+         true, atlasOf(50000 / shrink)},
+        {"huge arrays: 50,000 skins", regionsAndSkins(1, 50000 / shrink), true},
+        {"long texts: a bone, a slot and an attachment named by 4 MB",
+         R"({"bones":[{"name":")" + longName + R"("}],"slots":[{"name":")" + longName + R"(","bone":")" + longName +
+             R"(","attachment":")" + longName + R"("}],"skins":{"default":{")" + longName + R"(":{")" + longName +
+             R"(":{"width":1,"height":1}}}}})",
+         true},
+    };
+  };
+  const std::vector<Case> cases = casesOf(1), smaller = casesOf(bounded::kShrink);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
     SCOPED_TRACE(c.what);
     skeleton_test::LogCapture quiet;
     bool loaded = false;
     const bounded::Cost cost = bounded::measure([&] { loaded = readAndPlay(c.json, c.atlas); });
     EXPECT_EQ(loaded, c.loads);
     const long long size = static_cast<long long>(c.json.size() + c.atlas.size());
-    EXPECT_LT(cost.seconds, bounded::kSeconds);
+    EXPECT_LT(cost.seconds, bounded::kFenceSeconds);
     EXPECT_LT(cost.peakBytes, 32 * bounded::kMB + 16 * size) << "file of " << size << " bytes";
+    const Case& small = smaller[i];
+    EXPECT_LT(bounded::growth([&] { readAndPlay(small.json, small.atlas); }, [&] { readAndPlay(c.json, c.atlas); }),
+              bounded::kMostGrowth);
   }
 }
 

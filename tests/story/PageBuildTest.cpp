@@ -11,6 +11,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "resources/HeapWatch.h"
+#include "support/Bounded.h"
 #include "engine/actions/Action.h"
 #include "engine/render/Font.h"
 #include "engine/scene/Label.h"
@@ -259,15 +260,21 @@ TEST_F(PageBuildTest, AVeryLongNarrationIsMeasuredWholeAndDrawnOnlyWhereItShows)
   std::string text;
   while (text.size() < 1024 * 1024) text += "Once upon a time, Sam went out in the rain. ";
   const heap_watch::Watch heap;
+  const bounded::FontWatch font;
   const auto start = std::chrono::steady_clock::now();
   StoryScene* page = ownPage(R"({"narrTime": [0], "text1": ")" + text + R"("})");
   ASSERT_NE(page->narrationLabel, nullptr);
   engine::Renderer renderer(1024, 614, engine::Size(1024, 614));
   page->narrationLabel->visit(&renderer, page->narrationLabel->getParent()->getNodeToWorldTransform(), true);
   renderer.flush();
-  // Seconds and hundreds of megabytes when the box was wrapped and set line by line.
-  const auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 3000);
+  EXPECT_LT(bounded::secondsOf(start), bounded::kFenceSeconds);
+  // Measured whole a few times over, to count its rows and to wrap it; set only where the
+  // window shows it (set line by line, it took hundreds of megabytes).
+  const engine::FontWork work = font.done();
+  const auto size = static_cast<long long>(text.size());
+  EXPECT_LT(work.bytesMeasured, 8 * size);
+  EXPECT_LT(work.advances, 4 * size);
+  EXPECT_LT(work.bytesSet, 16 * 1024);
   if (heap_watch::available()) {
     EXPECT_LT(heap.peakGrowth(), 96ll << 20);
   }

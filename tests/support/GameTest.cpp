@@ -19,6 +19,7 @@
 #include "engine/render/AnimationCache.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "support/Excerpt.h"
 
 namespace engine_test {
 
@@ -61,7 +62,7 @@ void GameTest::TearDown() {
   engine::setLogSink(nullptr);
   if (HasFailure()) {
     std::lock_guard<std::mutex> lock(_logMutex);
-    for (const auto& line : _logs) std::fprintf(stderr, "[log] %s\n", line.c_str());
+    std::fputs(logExcerpt(_logs, "[log] ").c_str(), stderr);
   }
 }
 

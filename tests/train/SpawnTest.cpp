@@ -1,5 +1,7 @@
 // The scenery, the characters that come every second with their markers, and the train's
 // sound loop.
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/scene/ParallaxNode.h"
@@ -11,24 +13,33 @@ TEST_F(TrainTest, EveryFourthToSixthSpawnIsMarked) {
   GameTrain* game = openAndStart();
   stopSpawns(game);
   // Which spawns carry a marker, one spawn a second as in play, so characters leave and
-  // the queues never run dry.
-  std::vector<int> markedSpawns;
+  // the queues never run dry; and after each, the gap the job drew for the next one.
+  std::vector<int> markedSpawns, drawnGaps;
   for (int spawn = 1; spawn <= 40; ++spawn) {
     SCOPED_TRACE("spawn " + std::to_string(spawn));
     const size_t before = game->getCharacters().size();
     game->characterSchedule(1.0f);
     ASSERT_EQ(game->getCharacters().size(), before + 1) << "a character came";
-    if (isMarked(game->getCharacters().back().get())) markedSpawns.push_back(spawn);
+    if (isMarked(game->getCharacters().back().get())) {
+      markedSpawns.push_back(spawn);
+      // The counter starts again at 0, 1 or 2 and marks the spawn where it reaches 5.
+      drawnGaps.push_back(6 - game->getMarkerStep());
+    }
     advance(1.0f);
   }
   ASSERT_GE(markedSpawns.size(), 6u);
   EXPECT_GE(markedSpawns.front(), 2) << "the first marked spawn is the 2nd to the 6th";
   EXPECT_LE(markedSpawns.front(), 6);
+  std::vector<int> gaps;
   for (size_t i = 1; i < markedSpawns.size(); ++i) {
     const int gap = markedSpawns[i] - markedSpawns[i - 1];
     EXPECT_GE(gap, 4) << "after spawn " << markedSpawns[i - 1];
     EXPECT_LE(gap, 6) << "after spawn " << markedSpawns[i - 1];
+    EXPECT_EQ(gap, drawnGaps[i - 1]) << "after spawn " << markedSpawns[i - 1] << ", the gap drawn there";
+    gaps.push_back(gap);
   }
+  std::sort(gaps.begin(), gaps.end());
+  EXPECT_GE(std::unique(gaps.begin(), gaps.end()) - gaps.begin(), 2) << "the gap is drawn, not fixed";
 }
 
 TEST_F(TrainTest, CharactersCrossAndComeBackLater) {
