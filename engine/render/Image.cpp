@@ -79,8 +79,10 @@ struct JpegDecode {
   JpegErrors errors;
   jpeg_progress_mgr progress;
   std::vector<uint8_t>* pixels;
+  const Image::SizeCheck* admit = nullptr;
   uint32_t width = 0, height = 0;
   bool cmyk = false;
+  bool turnedDown = false;  // by `admit`
 };
 
 // False when refused; the reason is logged.
@@ -102,6 +104,11 @@ bool decodeJpeg(JpegDecode& job, const uint8_t* data, size_t size) {
   jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
   jpeg_read_header(&cinfo, TRUE);
   if (!sizeAllowed(cinfo.image_width, cinfo.image_height)) {
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  if (*job.admit && !(*job.admit)(static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height))) {
+    job.turnedDown = true;
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
@@ -134,9 +141,11 @@ bool decodeJpeg(JpegDecode& job, const uint8_t* data, size_t size) {
 struct PngDecode {
   char message[200] = {};
   std::vector<uint8_t>* pixels = nullptr;
+  const Image::SizeCheck* admit = nullptr;
   uint32_t width = 0, height = 0;
   int lastPass = 0;
   bool refused = false;  // the size was refused (and logged)
+  bool turnedDown = false;  // by `admit`
   bool rowsDone = false;
 };
 
@@ -157,6 +166,10 @@ void onPngInfo(png_structp png, png_infop info) {
   if (!sizeAllowed(width, height)) {
     job->refused = true;
     png_error(png, "size refused");
+  }
+  if (*job->admit && !(*job->admit)(static_cast<int>(width), static_cast<int>(height))) {
+    job->refused = job->turnedDown = true;
+    png_error(png, "size turned down");
   }
   // Everything becomes 8-bit RGBA.
   png_set_expand(png);
@@ -250,8 +263,11 @@ void Image::clear() {
   _pixels.shrink_to_fit();
 }
 
-bool Image::initWithImageData(const uint8_t* data, size_t size) {
+bool Image::initWithImageData(const uint8_t* data, size_t size) { return initWithImageData(data, size, SizeCheck()); }
+
+bool Image::initWithImageData(const uint8_t* data, size_t size, const SizeCheck& admit) {
   clear();
+  _turnedDown = false;
   if (!data || size == 0 || size > static_cast<size_t>(INT32_MAX)) {
     log("Image: no picture data");
     return false;
@@ -261,14 +277,18 @@ bool Image::initWithImageData(const uint8_t* data, size_t size) {
   if (isPng(data, size)) {
     PngDecode job;
     job.pixels = &_pixels;
+    job.admit = &admit;
     ok = decodePng(job, data, size);
+    _turnedDown = job.turnedDown;
     if (ok) premultiply(_pixels);
     width = job.width;
     height = job.height;
   } else if (isJpeg(data, size)) {
     JpegDecode job;
     job.pixels = &_pixels;
+    job.admit = &admit;
     ok = decodeJpeg(job, data, size);
+    _turnedDown = job.turnedDown;
     if (ok && job.cmyk) cmykToRgba(_pixels);
     width = job.width;
     height = job.height;
@@ -285,7 +305,9 @@ bool Image::initWithImageData(const uint8_t* data, size_t size) {
   return true;
 }
 
-bool Image::initWithImageFile(const std::string& path) {
+bool Image::initWithImageFile(const std::string& path) { return initWithImageFile(path, SizeCheck()); }
+
+bool Image::initWithImageFile(const std::string& path, const SizeCheck& admit) {
   clear();
   auto& files = FileUtils::getInstance();
   const std::string full = files.fullPathForFilename(path);
@@ -298,8 +320,8 @@ bool Image::initWithImageFile(const std::string& path) {
     log("Image: cannot read %s", full.c_str());
     return false;
   }
-  if (!initWithImageData(data.data(), data.size())) {
-    log("Image: bad picture file %s", full.c_str());
+  if (!initWithImageData(data.data(), data.size(), admit)) {
+    if (!_turnedDown) log("Image: bad picture file %s", full.c_str());
     return false;
   }
   return true;

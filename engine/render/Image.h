@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ class Image {
   // Reads through FileUtils; `path` may be relative to the search paths.
   bool initWithImageFile(const std::string& path);
 
+  // Asked with the size the header gives, once it passed the cap and before any pixel
+  // buffer exists; a picture it turns down is not decoded, and the one who asked logs why.
+  using SizeCheck = std::function<bool(int width, int height)>;
+  bool initWithImageData(const uint8_t* data, size_t size, const SizeCheck& admit);
+  bool initWithImageFile(const std::string& path, const SizeCheck& admit);
+
   bool isEmpty() const { return _width == 0 || _height == 0; }
   int getWidth() const { return _width; }
   int getHeight() const { return _height; }
@@ -33,6 +40,7 @@ class Image {
 
   int _width = 0, _height = 0;
   std::vector<uint8_t> _pixels;
+  bool _turnedDown = false;  // the last decode, by a size check
 };
 
 }  // namespace engine
