@@ -19,6 +19,22 @@ namespace e2e {
 
 namespace fs = std::filesystem;
 
+// A sanitizer build keeps shadow memory and freed blocks: its peaks tell only by their
+// growth over a plain run of the same build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+// What the game may take at its peak, whatever a pack or the service gives it.
+constexpr long kPeakLimitKb = 300 * 1024;
+
 struct RunResult {
   int status = -1;  // exit status, or -1 when it did not start or did not exit by itself
   std::string output;
