@@ -205,6 +205,8 @@ TEST(Atlas, PagesAndRegionsPastTheirCeilingAreNotRead) {
     EXPECT_EQ(atlas->getRegions().back().page, atlas->getPages().back().get());
     // One line for a missing picture per page, and the ceiling's.
     EXPECT_EQ(logs.lines.size(), c.pages + (c.logged ? 1 : 0));
-    if (c.logged) EXPECT_TRUE(logs.contains(c.logged));
+    if (c.logged) {
+      EXPECT_TRUE(logs.contains(c.logged));
+    }
   }
 }
