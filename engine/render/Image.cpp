@@ -107,7 +107,8 @@ bool decodeJpeg(JpegDecode& job, const uint8_t* data, size_t size) {
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
-  if (*job.admit && !(*job.admit)(static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height))) {
+  if (job.admit && *job.admit &&
+      !(*job.admit)(static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height))) {
     job.turnedDown = true;
     jpeg_destroy_decompress(&cinfo);
     return false;
@@ -167,7 +168,7 @@ void onPngInfo(png_structp png, png_infop info) {
     job->refused = true;
     png_error(png, "size refused");
   }
-  if (*job->admit && !(*job->admit)(static_cast<int>(width), static_cast<int>(height))) {
+  if (job->admit && *job->admit && !(*job->admit)(static_cast<int>(width), static_cast<int>(height))) {
     job->refused = job->turnedDown = true;
     png_error(png, "size turned down");
   }

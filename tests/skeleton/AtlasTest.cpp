@@ -138,7 +138,8 @@ std::string pages(size_t count, size_t regionsEach) {
   std::string text;
   for (size_t p = 0; p < count; ++p) {
     text += "\np" + std::to_string(p) + ".png\nsize: 8,8\n";
-    for (size_t r = 0; r < regionsEach; ++r) text += "r" + std::to_string(p) + "_" + std::to_string(r) + "\n  xy: 0, 0\n";
+    for (size_t r = 0; r < regionsEach; ++r)
+      text += "r" + std::to_string(p) + "_" + std::to_string(r) + "\n  xy: 0, 0\n";
   }
   return text;
 }
@@ -161,7 +162,8 @@ TEST(Atlas, APageNamedOutsideItsFolderIsNotOpened) {
     SCOPED_TRACE(c.name);
     LogCapture logs;
     Loads loads;
-    auto atlas = Atlas::parse(std::string(c.name) + "\nsize: 4,4\nr\n  xy: 1, 1\n  size: 2, 2\n", "pack/", loads.loader());
+    const std::string text = std::string(c.name) + "\nsize: 4,4\nr\n  xy: 1, 1\n  size: 2, 2\n";
+    auto atlas = Atlas::parse(text, "pack/", loads.loader());
     // The atlas stands either way; a page not opened is one whose picture is missing.
     ASSERT_TRUE(atlas);
     ASSERT_TRUE(atlas->findRegion("r"));
