@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -15,9 +16,12 @@ class AutoreleasePool {
   void clear();
   bool contains(const Ref* object) const;
   size_t size() const { return _objects.size(); }
+  // Goes up with every clear: the frames gone by.
+  uint64_t getClears() const { return _clears; }
 
  private:
   std::vector<Ref*> _objects;
+  uint64_t _clears = 0;
   bool _clearing = false;
 };
 

@@ -28,6 +28,7 @@ void AutoreleasePool::clear() {
   _clearing = true;
   for (Ref* o : objects) o->release();
   _clearing = false;
+  ++_clears;
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {

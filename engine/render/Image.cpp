@@ -80,9 +80,11 @@ struct JpegDecode {
   JpegErrors errors;
   jpeg_progress_mgr progress;
   std::vector<uint8_t>* pixels = nullptr;
+  const Image::SizeCheck* admit = nullptr;
   uint32_t width = 0, height = 0;
   bool cmyk = false;
   bool headerOnly = false;  // stop once the size is read and allowed
+  bool turnedDown = false;  // by `admit`
 };
 
 // False when refused; the reason is logged.
@@ -104,6 +106,12 @@ bool decodeJpeg(JpegDecode& job, const uint8_t* data, size_t size) {
   jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
   jpeg_read_header(&cinfo, TRUE);
   if (!sizeAllowed(cinfo.image_width, cinfo.image_height)) {
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  if (job.admit && *job.admit &&
+      !(*job.admit)(static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height))) {
+    job.turnedDown = true;
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
@@ -142,9 +150,11 @@ bool decodeJpeg(JpegDecode& job, const uint8_t* data, size_t size) {
 struct PngDecode {
   char message[200] = {};
   std::vector<uint8_t>* pixels = nullptr;
+  const Image::SizeCheck* admit = nullptr;
   uint32_t width = 0, height = 0;
   int lastPass = 0;
   bool refused = false;  // the size was refused (and logged)
+  bool turnedDown = false;  // by `admit`
   bool rowsDone = false;
   bool headerOnly = false;  // stop once the size is read and allowed
   bool headerDone = false;
@@ -167,6 +177,10 @@ void onPngInfo(png_structp png, png_infop info) {
   if (!sizeAllowed(width, height)) {
     job->refused = true;
     png_error(png, "size refused");
+  }
+  if (job->admit && *job->admit && !(*job->admit)(static_cast<int>(width), static_cast<int>(height))) {
+    job->refused = job->turnedDown = true;
+    png_error(png, "size turned down");
   }
   if (job->headerOnly) {
     job->width = width;
@@ -260,7 +274,9 @@ void cmykToRgba(std::vector<uint8_t>& pixels) {
 }
 
 // Both decoders behind one entry: with no pixel buffer only the header is read and checked.
-bool decode(const uint8_t* data, size_t size, std::vector<uint8_t>* pixels, uint32_t* width, uint32_t* height) {
+// `admit`, when given, may turn a size down before any pixel buffer is made.
+bool decode(const uint8_t* data, size_t size, std::vector<uint8_t>* pixels, uint32_t* width, uint32_t* height,
+            const Image::SizeCheck* admit, bool* turnedDown) {
   if (!data || size == 0 || size > static_cast<size_t>(INT32_MAX)) {
     log("Image: no picture data");
     return false;
@@ -269,16 +285,20 @@ bool decode(const uint8_t* data, size_t size, std::vector<uint8_t>* pixels, uint
   if (isPng(data, size)) {
     PngDecode job;
     job.pixels = pixels;
+    job.admit = admit;
     job.headerOnly = pixels == nullptr;
     ok = decodePng(job, data, size);
+    if (turnedDown) *turnedDown = job.turnedDown;
     if (ok && pixels) premultiply(*pixels);
     *width = job.width;
     *height = job.height;
   } else if (isJpeg(data, size)) {
     JpegDecode job;
     job.pixels = pixels;
+    job.admit = admit;
     job.headerOnly = pixels == nullptr;
     ok = decodeJpeg(job, data, size);
+    if (turnedDown) *turnedDown = job.turnedDown;
     if (ok && pixels && job.cmyk) cmykToRgba(*pixels);
     *width = job.width;
     *height = job.height;
@@ -296,10 +316,13 @@ void Image::clear() {
   _pixels.shrink_to_fit();
 }
 
-bool Image::initWithImageData(const uint8_t* data, size_t size) {
+bool Image::initWithImageData(const uint8_t* data, size_t size) { return initWithImageData(data, size, SizeCheck()); }
+
+bool Image::initWithImageData(const uint8_t* data, size_t size, const SizeCheck& admit) {
   clear();
+  _turnedDown = false;
   uint32_t width = 0, height = 0;
-  if (!decode(data, size, &_pixels, &width, &height)) {
+  if (!decode(data, size, &_pixels, &width, &height, &admit, &_turnedDown)) {
     clear();
     return false;
   }
@@ -310,13 +333,15 @@ bool Image::initWithImageData(const uint8_t* data, size_t size) {
 
 bool Image::readHeader(const uint8_t* data, size_t size, int* width, int* height) {
   uint32_t w = 0, h = 0;
-  if (!decode(data, size, nullptr, &w, &h)) return false;
+  if (!decode(data, size, nullptr, &w, &h, nullptr, nullptr)) return false;
   if (width) *width = static_cast<int>(w);
   if (height) *height = static_cast<int>(h);
   return true;
 }
 
-bool Image::initWithImageFile(const std::string& path) {
+bool Image::initWithImageFile(const std::string& path) { return initWithImageFile(path, SizeCheck()); }
+
+bool Image::initWithImageFile(const std::string& path, const SizeCheck& admit) {
   clear();
   auto& files = FileUtils::getInstance();
   const std::string full = files.fullPathForFilename(path);
@@ -329,8 +354,8 @@ bool Image::initWithImageFile(const std::string& path) {
     log("Image: cannot read %s", full.c_str());
     return false;
   }
-  if (!initWithImageData(data.data(), data.size())) {
-    log("Image: bad picture file %s", full.c_str());
+  if (!initWithImageData(data.data(), data.size(), admit)) {
+    if (!_turnedDown) log("Image: bad picture file %s", full.c_str());
     return false;
   }
   return true;

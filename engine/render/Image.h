@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,12 @@ class Image {
   // log line otherwise. For bytes that are kept to be decoded later.
   static bool readHeader(const uint8_t* data, size_t size, int* width = nullptr, int* height = nullptr);
 
+  // Asked with the size the header gives, once it passed the cap and before any pixel
+  // buffer exists; a picture it turns down is not decoded, and the one who asked logs why.
+  using SizeCheck = std::function<bool(int width, int height)>;
+  bool initWithImageData(const uint8_t* data, size_t size, const SizeCheck& admit);
+  bool initWithImageFile(const std::string& path, const SizeCheck& admit);
+
   bool isEmpty() const { return _width == 0 || _height == 0; }
   int getWidth() const { return _width; }
   int getHeight() const { return _height; }
@@ -45,6 +52,7 @@ class Image {
 
   int _width = 0, _height = 0;
   std::vector<uint8_t> _pixels;
+  bool _turnedDown = false;  // the last decode, by a size check
 };
 
 }  // namespace engine

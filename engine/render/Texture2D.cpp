@@ -1,6 +1,7 @@
 #include "engine/render/Texture2D.h"
 
 #include <cstring>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
@@ -19,6 +20,18 @@ bool Texture2D::initWithImage(const Image& image) {
     return false;
   }
   return initWithData(image.getData(), image.getDataLen(), image.getWidth(), image.getHeight());
+}
+
+bool Texture2D::initWithImage(Image&& image) {
+  const size_t bytes = static_cast<size_t>(image.getWidth()) * static_cast<size_t>(image.getHeight()) * 4;
+  if (image.isEmpty() || image.getDataLen() != bytes) return initWithImage(static_cast<const Image&>(image));
+  _shared.reset();
+  _pixels = std::move(image.pixels());
+  _width = image.getWidth();
+  _height = image.getHeight();
+  image = Image();
+  markChanged();
+  return true;
 }
 
 bool Texture2D::initWithData(const void* data, size_t dataLen, int pixelsWide, int pixelsHigh) {

@@ -20,6 +20,8 @@ class Texture2D : public Ref {
   Texture2D() = default;
 
   bool initWithImage(const Image& image);
+  // The same, taking the image's pixels rather than copying them; the image is left empty.
+  bool initWithImage(Image&& image);
   // `data` holds pixelsWide * pixelsHigh premultiplied RGBA8 pixels, top row first.
   // False (texture left as it was) when the length does not match the size.
   bool initWithData(const void* data, size_t dataLen, int pixelsWide, int pixelsHigh);

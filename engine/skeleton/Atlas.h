@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,7 +44,16 @@ class Atlas {
   // Loads a page picture by path (the page name under the atlas file's folder).
   using TextureLoader = std::function<RefPtr<Texture2D>(const std::string& path)>;
 
-  // Null with a log line when the text has no page or a line it cannot read.
+  // Ceilings for a file from outside. A character's atlas has a page or two and a few
+  // hundred regions; a whole screen packed into one, some thousands. Pages or regions
+  // past their ceiling are not read, with a log line; a file over its ceiling (room for
+  // every region at 256 bytes) is not read at all.
+  static constexpr size_t kMaxPages = 16;
+  static constexpr size_t kMaxRegions = 16384;
+  static constexpr size_t kMaxFileBytes = kMaxRegions * 256;
+
+  // Null with a log line when the text has no page or a line it cannot read. A page
+  // named outside the folder (an absolute name, or one with "..") is not loaded.
   static std::unique_ptr<Atlas> parse(const std::string& text, const std::string& folder,
                                       const TextureLoader& loader);
 

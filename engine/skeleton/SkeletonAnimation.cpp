@@ -23,7 +23,7 @@ SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& json
 bool SkeletonAnimation::load(const std::string& jsonFile, const std::string& atlasFile, float scale) {
   FileUtils& files = FileUtils::getInstance();
   std::string atlasPath = files.fullPathForFilename(atlasFile);
-  std::string atlasText = atlasPath.empty() ? std::string() : files.getStringFromFile(atlasPath);
+  std::string atlasText = atlasPath.empty() ? std::string() : files.getStringFromFile(atlasPath, Atlas::kMaxFileBytes);
   if (atlasText.empty()) {
     log("skeleton: cannot read %s", atlasFile.c_str());
     return false;

@@ -32,6 +32,7 @@ constexpr bool kSanitized = false;
 #else
 constexpr bool kSanitized = false;
 #endif
+// What the game may take at its peak, whatever a pack or the service gives it.
 constexpr long kPeakLimitKb = 300 * 1024;
 
 struct RunResult {

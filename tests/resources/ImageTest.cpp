@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -346,6 +348,33 @@ TEST_F(ResourceTest, AHostilePictureFileIsNamedInTheLogAndGivesNoTexture) {
   EXPECT_EQ(TextureCache::getInstance()->addImage(path), nullptr);
   EXPECT_TRUE(logged("too large")) << allLogs();
   EXPECT_TRUE(logged("face_big.png")) << allLogs();
+}
+
+TEST_F(ResourceTest, ASizeCheckSeesTheHeaderSizeAndATurnedDownPictureIsNotDecoded) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"PNG", pngClaiming(4096, 3000)},
+      {"JPEG", jpegClaiming(4096, 3000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (bool admitted : {false, true}) {
+      logs.clear();
+      std::vector<std::pair<int, int>> asked;
+      Image image;
+      const bool decoded = image.initWithImageData(c.bytes.data(), c.bytes.size(), [&](int w, int h) {
+        asked.emplace_back(w, h);
+        return admitted;
+      });
+      EXPECT_FALSE(decoded);  // no rows follow the header
+      EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{4096, 3000}}));
+      // Turned down, the picture is left alone without a word; let through, its
+      // missing rows are what the decoder says.
+      EXPECT_EQ(logs.empty(), !admitted) << allLogs();
+    }
+  }
 }
 
 TEST_F(ResourceTest, PicturesUpToTheLimitStillDecode) {

@@ -260,7 +260,11 @@ TEST_F(ResourceTest, EverySheetOfTheDemoPackLoads) {
     EXPECT_TRUE(SpriteFrameCache::getInstance()->isSpriteFramesWithFileLoaded(name));
     EXPECT_TRUE(logs.empty()) << allLogs();
     ++sheets;
+    // The whole pack is more than any screen holds: each sheet goes before the next.
+    SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(name);
+    endFrame();
   }
   EXPECT_GT(sheets, 0);
+  SpriteFrameCache::getInstance()->addSpriteFramesWithFile("img_box.plist");
   EXPECT_NE(SpriteFrameCache::getInstance()->getSpriteFrameByName("load_1.png"), nullptr);
 }

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "SkeletonFixtures.h"
+#include "engine/render/Texture2D.h"
 #include "engine/skeleton/Attachment.h"
 
 using namespace engine;
@@ -114,5 +118,97 @@ TEST(Atlas, BadTextGivesNothingAndALogLine) {
     LogCapture logs;
     EXPECT_EQ(Atlas::parse(c.text, "", nullptr), nullptr);
     EXPECT_TRUE(logs.contains("atlas"));
+  }
+}
+
+namespace {
+
+// The pages' picture paths the atlas asked for.
+struct Loads {
+  std::vector<std::string> paths;
+  Atlas::TextureLoader loader() {
+    return [this](const std::string& path) {
+      paths.push_back(path);
+      return RefPtr<Texture2D>();
+    };
+  }
+};
+
+std::string pages(size_t count, size_t regionsEach) {
+  std::string text;
+  for (size_t p = 0; p < count; ++p) {
+    text += "\np" + std::to_string(p) + ".png\nsize: 8,8\n";
+    for (size_t r = 0; r < regionsEach; ++r)
+      text += "r" + std::to_string(p) + "_" + std::to_string(r) + "\n  xy: 0, 0\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+TEST(Atlas, APageNamedOutsideItsFolderIsNotOpened) {
+  struct Case {
+    const char* name;
+    bool opened;
+  } cases[] = {
+      {"../outside.png", false},
+      {"art/../../outside.png", false},
+      {"..", false},
+      {"/etc/outside.png", false},
+      {"art/inside.png", true},
+      {"inside..png", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture logs;
+    Loads loads;
+    const std::string text = std::string(c.name) + "\nsize: 4,4\nr\n  xy: 1, 1\n  size: 2, 2\n";
+    auto atlas = Atlas::parse(text, "pack/", loads.loader());
+    // The atlas stands either way; a page not opened is one whose picture is missing.
+    ASSERT_TRUE(atlas);
+    ASSERT_TRUE(atlas->findRegion("r"));
+    EXPECT_FLOAT_EQ(atlas->findRegion("r")->u2, 0.75f);
+    if (c.opened) {
+      EXPECT_EQ(loads.paths, std::vector<std::string>{std::string("pack/") + c.name});
+      EXPECT_FALSE(logs.contains("outside"));
+    } else {
+      EXPECT_TRUE(loads.paths.empty()) << loads.paths.front();
+      EXPECT_EQ(logs.lines.size(), 1u);
+      EXPECT_TRUE(logs.contains("lies outside"));
+    }
+  }
+}
+
+TEST(Atlas, PagesAndRegionsPastTheirCeilingAreNotRead) {
+  const size_t kPages = Atlas::kMaxPages, kRegions = Atlas::kMaxRegions;
+  struct Case {
+    const char* what;
+    std::string text;
+    size_t pages, regions;
+    const char* logged;  // the one line, or none
+  } cases[] = {
+      {"pages at the ceiling", pages(kPages, 2), kPages, 2 * kPages, nullptr},
+      {"40 pages", pages(40, 2), kPages, 2 * kPages, "more than 16 pages"},
+      {"regions at the ceiling", pages(1, kRegions), 1, kRegions, nullptr},
+      {"a million regions", pages(1, 1000000), 1, kRegions, "more than 16384 regions"},
+      {"a million regions over two pages", pages(2, 500000), 1, kRegions, "more than 16384 regions"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LogCapture logs;
+    Loads loads;
+    auto atlas = Atlas::parse(c.text, "", loads.loader());
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->getPages().size(), c.pages);
+    EXPECT_EQ(loads.paths.size(), c.pages);
+    EXPECT_EQ(atlas->getRegions().size(), c.regions);
+    // What was read before the ceiling stands whole.
+    EXPECT_TRUE(atlas->findRegion("r0_0"));
+    EXPECT_EQ(atlas->getRegions().back().page, atlas->getPages().back().get());
+    // One line for a missing picture per page, and the ceiling's.
+    EXPECT_EQ(logs.lines.size(), c.pages + (c.logged ? 1 : 0));
+    if (c.logged) {
+      EXPECT_TRUE(logs.contains(c.logged));
+    }
   }
 }

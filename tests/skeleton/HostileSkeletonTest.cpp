@@ -127,6 +127,8 @@ TEST(HostileSkeleton, ReadsAndPlaysWithinBounds) {
         {"huge arrays: 50,000 attachments found in an atlas of 50,000 regions", regionsAndSkins(50000 / shrink, 1),
          true, atlasOf(50000 / shrink)},
         {"huge arrays: 50,000 skins", regionsAndSkins(1, 50000 / shrink), true},
+        {"huge arrays: an atlas of a million regions, one of them shown", regionsAndSkins(1, 1), true,
+         "page.png\nsize: 64,64\n" + numbered("r#", 1000000 / shrink, "\n") + "\n"},
         {"long texts: a bone, a slot and an attachment named by 4 MB",
          R"({"bones":[{"name":")" + longName + R"("}],"slots":[{"name":")" + longName + R"(","bone":")" + longName +
              R"(","attachment":")" + longName + R"("}],"skins":{"default":{")" + longName + R"(":{")" + longName +

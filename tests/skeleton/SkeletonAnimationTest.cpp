@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "SkeletonFixtures.h"
 #include "resources/HeapWatch.h"
@@ -14,6 +15,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scheduler/Scheduler.h"
+#include "engine/skeleton/Atlas.h"
 
 using namespace engine;
 using skeleton_test::fixturePath;
@@ -270,4 +272,31 @@ TEST_F(SkeletonNode, MirroredSkeletonsDrawToo) {
   probe.draw(scene);
   EXPECT_EQ(probe.at(50, 90), Color4B(255, 0, 0, 255));  // body, now below the node
   EXPECT_EQ(probe.at(64, 60), Color4B(0, 255, 0, 255));  // face, 40 below the node
+}
+
+TEST_F(SkeletonNode, AnAtlasFileOverItsCeilingIsNotRead) {
+  char pattern[] = "/tmp/atlas_ceiling_XXXXXX";
+  ASSERT_TRUE(mkdtemp(pattern));
+  const std::string folder = pattern;
+  std::filesystem::copy_file(fixturePath("hero.png"), folder + "/hero.png");
+  const std::string atlas = skeleton_test::readFixture("hero.atlas") + "\n";
+  struct Case {
+    const char* what;
+    size_t bytes;
+    bool loads;
+  } cases[] = {
+      {"at the ceiling", Atlas::kMaxFileBytes, true},
+      {"a byte over it", Atlas::kMaxFileBytes + 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The real atlas, then a last line of spaces up to the size.
+    std::ofstream(folder + "/hero.atlas", std::ios::binary) << atlas << std::string(c.bytes - atlas.size(), ' ');
+    LogCapture logs;
+    SkeletonAnimation* s = SkeletonAnimation::createWithJsonFile(fixturePath("hero.json"), folder + "/hero.atlas");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->isLoaded(), c.loads);
+    EXPECT_EQ(logs.contains("over its ceiling"), !c.loads);
+  }
+  std::filesystem::remove_all(folder);
 }
