@@ -917,12 +917,8 @@ void GameFarmer::onTouchEnded(engine::Touch*, engine::Event*) {
   if (step == STEP_WATER) stopWater();
 }
 
-// The can stops as at a lift, and its drops in flight land nowhere.
-void GameFarmer::onTouchAbandoned(engine::Touch*, engine::Event*) {
-  if (step != STEP_WATER) return;
-  stopWater();
-  while (!waterDrops.empty()) takeDrop(waterDrops.back().get());
-}
+// The can stops as at a lift; the water already in the air flies on and lands.
+void GameFarmer::onTouchAbandoned(engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); }
 
 // --- Helpers
 

@@ -21,8 +21,6 @@ constexpr int kAnimalTag = 1000;
 
 const char* const kWaterAnimation = "waterAnimation";
 const char* const kFireAnimation = "fireAnimation";
-// The spray's drops in flight, by name on the yard.
-const char* const kDropName = "waterDrop";
 
 // By slot, y counted down from the window's top: the fire and the centre of its window.
 struct SlotPlace {
@@ -371,7 +369,6 @@ void GameFire::waterAnimation(float) {
     // The yard spans the window, so its points are the world's.
     drop->setPosition(nozzle->convertToWorldSpace(mouth));
     drop->setRotation(270 - nozzleAngle);
-    drop->setName(kDropName);
     background->addChild(drop, 3);
 
     const float d = drop->getPosition().distance(touchPoint);
@@ -501,14 +498,8 @@ void GameFire::onTouchEnded(engine::Touch*, engine::Event*) {
   unschedule(kWaterAnimation);
 }
 
-// The spray stops as at a lift, and its drops in flight land nowhere.
-void GameFire::onTouchAbandoned(engine::Touch* touch, engine::Event* event) {
-  onTouchEnded(touch, event);
-  if (!background) return;
-  const std::vector<engine::Node*> children = background->getChildren();
-  for (engine::Node* child : children)
-    if (child->getName() == kDropName) child->removeFromParent();
-}
+// The spray stops as at a lift; the water already in the air flies on and lands.
+void GameFire::onTouchAbandoned(engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); }
 
 // --- Pause
 

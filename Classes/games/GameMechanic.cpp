@@ -1178,13 +1178,8 @@ void GameMechanic::onTouchMoved(engine::Touch* touch, engine::Event*) {
 void GameMechanic::onTouchEnded(engine::Touch*, engine::Event*) { playGame(2); }
 
 // A lift finishes nothing here: what the finger holds goes back and its sound stops. The
-// hose's drops in flight land nowhere.
-void GameMechanic::onTouchAbandoned(engine::Touch*, engine::Event*) {
-  playGame(2);
-  if (step != 5 || mode != 2) return;
-  for (const engine::RefPtr<engine::Sprite>& drop : movables) drop->removeFromParent();
-  clearMovables();
-}
+// hose's water already in the air flies on and rinses as it would have.
+void GameMechanic::onTouchAbandoned(engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); }
 
 // --- Helpers
 

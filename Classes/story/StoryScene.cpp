@@ -188,6 +188,7 @@ void StoryScene::destroy() {
   dragSprites.clear();
   dragRecords.clear();
   touchAreas.clear();
+  takenAway.clear();
   engine::TextureCache::getInstance()->removeAllTextures();
   for (int i = 0; i < ambientSoundCount; ++i) {
     if (ambientSounds[size_t(i)] != -1) engine::AudioEngine::stop(ambientSounds[size_t(i)]);

@@ -144,6 +144,8 @@ class StoryScene : public engine::Layer, public engine::TableViewDataSource, pub
   std::vector<engine::RefPtr<engine::Node>> dragNodes;
   std::vector<engine::RefPtr<engine::Dictionary>> dragRecords;
   std::vector<engine::RefPtr<engine::Dictionary>> touchAreas;
+  // What drops took away: silent from then on, even when a blink shows it again.
+  std::vector<engine::RefPtr<engine::Node>> takenAway;
   engine::SpriteBatchNode* rainBack = nullptr;
   engine::SpriteBatchNode* rainFront = nullptr;
   engine::TableView* pageStrip = nullptr;
@@ -200,6 +202,9 @@ class StoryScene : public engine::Layer, public engine::TableViewDataSource, pub
   // The character at that place of the tap list now; nullptr (logged) when there is none.
   engine::SkeletonAnimation* tapCharAt(int index) const;
   void leaveTapChars(engine::SkeletonAnimation* node);
+  // False for what a drop took away and for a character still waiting to appear; a
+  // picture hidden by its own blink answers.
+  bool answers(const engine::Node* node) const;
   bool touchAreaTap(const engine::Vec2& e);
   bool characterTap(const engine::Vec2& e);
   bool dropItem(const engine::Vec2& e);

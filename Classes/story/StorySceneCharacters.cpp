@@ -152,8 +152,10 @@ void StoryScene::buildCharacters(const Value& root) {
 
     if (StoryPage::has(entry, "delay")) {
       node->setVisible(false);
-      node->runAction(engine::Sequence::create(engine::DelayTime::create(StoryPage::getNumber(entry, "delay")),
-                                               engine::Show::create(), nullptr));
+      engine::Action* appear = engine::Sequence::create(
+          engine::DelayTime::create(StoryPage::getNumber(entry, "delay")), engine::Show::create(), nullptr);
+      appear->setTag(kAppearActionTag);
+      node->runAction(appear);
     }
 
     setText(record, "first", first);

@@ -29,12 +29,7 @@ inline engine::MoveBy* moveBy(float seconds, float x, float y) {
   return engine::MoveBy::create(seconds, engine::Vec2(x, y));
 }
 
-// What a child cannot see (hidden by a drop, or not yet shown) does not answer a touch.
-inline bool seen(const engine::Node* node) {
-  for (; node; node = node->getParent()) {
-    if (!node->isVisible()) return false;
-  }
-  return true;
-}
+// The action that shows a character after its delay; while it runs the character is silent.
+constexpr int kAppearActionTag = 1;
 
 }  // namespace storyparts

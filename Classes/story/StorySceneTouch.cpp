@@ -1,6 +1,7 @@
 // Touch, drag and swipe: the four handlers, the touch lock, the hit tests and the drop.
 #include "story/StoryScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -96,7 +97,7 @@ void StoryScene::myTouchBegan(const Vec2& p) {
   for (size_t i = 0; i < dragNodes.size(); ++i) {
     engine::Node* item = dragNodes[i].get();
     const engine::Dictionary* record = dragRecords[i].get();
-    if (!item->getParent() || !seen(item)) continue;
+    if (!item->getParent() || !answers(item)) continue;
     if (!item->getBoundingBox().containsPoint(item->getParent()->convertToNodeSpace(p))) continue;
     draggedNode = item;
     dragOrigin = item->getPosition();
@@ -111,6 +112,11 @@ void StoryScene::myTouchBegan(const Vec2& p) {
       }
     }
   }
+}
+
+bool StoryScene::answers(const engine::Node* node) const {
+  if (node->getActionByTag(kAppearActionTag)) return false;
+  return std::none_of(takenAway.begin(), takenAway.end(), [node](const auto& gone) { return gone.get() == node; });
 }
 
 void StoryScene::myTouchMoved(const Vec2& q) {
@@ -141,7 +147,7 @@ bool StoryScene::touchAreaTap(const Vec2& e) {
       continue;
     }
     engine::SkeletonAnimation* node = tapCharAt(intOf(area.get(), "index"));
-    if (!node || !seen(node)) return false;
+    if (!node || !answers(node)) return false;
     playReactionSound(node);
     if (playReaction(node, textOf(area.get(), "action"), intOf(area.get(), "actionVar"), Site::TouchArea)) {
       touchAreas.erase(it);
@@ -155,7 +161,7 @@ bool StoryScene::characterTap(const Vec2& e) {
   engine::SkeletonAnimation* found = nullptr;
   for (auto it = tapChars.rbegin(); it != tapChars.rend(); ++it) {
     engine::SkeletonAnimation* node = it->get();
-    if (node->getTag() != CHAR_IDLE || !node->getParent() || !seen(node)) continue;
+    if (node->getTag() != CHAR_IDLE || !node->getParent() || !answers(node)) continue;
     if (!node->getBoundingBox().containsPoint(node->getParent()->convertToNodeSpace(e))) continue;
     if (textOf(charRecord(node), "second").empty()) continue;
     found = node;
@@ -279,7 +285,7 @@ bool StoryScene::dropHits(const engine::Dictionary* record, const Vec2& e) const
     return StoryPage::dropRect(corner(0), corner(1), corner(2), corner(3)).containsPoint(e);
   }
   engine::SkeletonAnimation* target = tapCharAt(intOf(record, "target"));
-  return target && target->getParent() && seen(target) &&
+  return target && target->getParent() && answers(target) &&
          target->getBoundingBox().containsPoint(target->getParent()->convertToNodeSpace(e));
 }
 
@@ -296,7 +302,7 @@ bool StoryScene::dropReactions(const engine::Dictionary* record) {
   bool someoneAnswers = false;
   for (int index : charDataOf(record)) {
     engine::SkeletonAnimation* other = tapCharAt(index);
-    if (!other || !seen(other)) continue;
+    if (!other || !answers(other)) continue;
     playReactionSound(other);
     someoneAnswers |= hasKey(charRecord(other), "effect");
     playReaction(other, textOf(record, "action"), intOf(record, "actionVar"), Site::Drop);
@@ -329,11 +335,15 @@ void StoryScene::dropRemovals(engine::Dictionary* record) {
   if (!removed) return;
   for (const auto& v : *removed) {
     const long long k = static_cast<engine::Integer*>(v.get())->getValue();
+    engine::Node* gone = nullptr;
     if (k < 0 && -k <= static_cast<long long>(dragSprites.size())) {
-      dragSprites[size_t(-k - 1)]->setVisible(false);
+      gone = dragSprites[size_t(-k - 1)].get();
     } else if (k > 0) {
-      if (engine::SkeletonAnimation* other = tapCharAt(int(k - 1))) other->setVisible(false);
+      gone = tapCharAt(int(k - 1));
     }
+    if (!gone) continue;
+    gone->setVisible(false);
+    takenAway.emplace_back(gone);
   }
   // Emptied, so a second drop of the same item hides nothing more.
   removed->removeAllObjects();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,12 @@ enum class AudioChannel { Music, Effect };
 // playing of one clip; ids are >= 0 and never reused by a device.
 class AudioDevice {
  public:
+  // The largest sound files a device reads, judged from their size before they are read;
+  // a larger one plays as a missing one. Music is read whole and streamed from memory; a
+  // real pack's music is a few MB, an effect or narration far less.
+  static constexpr std::size_t kEffectFileBytes = 16u << 20;
+  static constexpr std::size_t kMusicFileBytes = 32u << 20;
+
   virtual ~AudioDevice() = default;
 
   // Loads the clip or checks it can be played; false when the file is missing or

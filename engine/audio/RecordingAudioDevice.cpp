@@ -49,7 +49,7 @@ double RecordingAudioDevice::wavSeconds(const std::uint8_t* data, std::size_t si
   return -1.0;
 }
 
-double RecordingAudioDevice::clipLength(const std::string& file) {
+double RecordingAudioDevice::clipLength(const std::string& file, std::size_t maxBytes) {
   FileUtils& files = FileUtils::getInstance();
   std::string path = files.fullPathForFilename(file);
   if (path.empty()) return -1.0;
@@ -57,7 +57,8 @@ double RecordingAudioDevice::clipLength(const std::string& file) {
   long long stamp = modificationStamp(path);
   auto it = _clips.find(path);
   if (it != _clips.end() && it->second.size == size && it->second.stamp == stamp) return it->second.length;
-  std::vector<std::uint8_t> data = files.getDataFromFile(path);
+  std::vector<std::uint8_t> data = files.getDataFromFile(path, maxBytes);
+  if (data.empty() && size > 0 && static_cast<unsigned long long>(size) > maxBytes) return -1.0;
   double length = wavSeconds(data.data(), data.size());
   if (length < 0) {
     engine::log("RecordingAudioDevice: %s is no readable WAV; taking %.1f s", file.c_str(), kDefaultClipSeconds);
@@ -70,9 +71,13 @@ double RecordingAudioDevice::clipLength(const std::string& file) {
 bool RecordingAudioDevice::preload(const std::string& file) { return clipLength(file) >= 0; }
 
 int RecordingAudioDevice::play(const std::string& file, AudioChannel channel, bool loop, float volume) {
-  double length = clipLength(file);
+  const std::size_t maxBytes = channel == AudioChannel::Music ? kMusicFileBytes : kEffectFileBytes;
+  double length = clipLength(file, maxBytes);
   if (length < 0) {
-    engine::log("RecordingAudioDevice: cannot find %s", file.c_str());
+    // A file over its ceiling has been logged by FileUtils.
+    if (!FileUtils::getInstance().isFileExist(file)) {
+      engine::log("RecordingAudioDevice: cannot find %s", file.c_str());
+    }
     return -1;
   }
   if (channel == AudioChannel::Music) {

@@ -55,8 +55,9 @@ class RecordingAudioDevice : public AudioDevice {
   // Files of the voices on a channel that play now (not paused), or that are paused.
   std::vector<std::string> playing(AudioChannel channel) const;
   std::vector<std::string> paused(AudioChannel channel) const;
-  // Seconds the clip lasts; -1 when the file is missing.
-  double clipLength(const std::string& file);
+  // Seconds the clip lasts; -1 when the file is missing or over its ceiling (which
+  // FileUtils logs).
+  double clipLength(const std::string& file, std::size_t maxBytes = kEffectFileBytes);
 
   // Seconds of sound in a WAV file's bytes; -1 when they are not a WAV we can read.
   static double wavSeconds(const std::uint8_t* data, std::size_t size);

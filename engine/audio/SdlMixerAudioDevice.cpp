@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdint>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -18,12 +20,92 @@ int mixVolume(float volume) {
   return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
 }
 
+unsigned long long megabytes(std::size_t bytes) { return (bytes + (1u << 20) - 1) >> 20; }
+
+// SDL's allocations on this thread are counted while a sound decodes, and refused past
+// its budget: the mixer then gives up on the decode as out of memory. Every call goes on
+// to SDL's own functions, so memory taken before or freed after is no concern of this.
+struct DecodeBudget {
+  std::size_t left;
+  std::size_t taken = 0;
+  bool over = false;
+};
+thread_local DecodeBudget* tDecodeBudget = nullptr;
+SDL_malloc_func gMalloc;
+SDL_calloc_func gCalloc;
+SDL_realloc_func gRealloc;
+SDL_free_func gFree;
+
+bool takeFromBudget(std::size_t bytes) {
+  DecodeBudget* budget = tDecodeBudget;
+  if (!budget) return true;
+  if (bytes > budget->left) {
+    budget->over = true;
+    return false;
+  }
+  budget->left -= bytes;
+  budget->taken += bytes;
+  return true;
+}
+
+void* SDLCALL countedMalloc(size_t size) { return takeFromBudget(size) ? gMalloc(size) : nullptr; }
+void* SDLCALL countedCalloc(size_t count, size_t size) {
+  size_t bytes = size != 0 && count > SIZE_MAX / size ? SIZE_MAX : count * size;
+  return takeFromBudget(bytes) ? gCalloc(count, size) : nullptr;
+}
+void* SDLCALL countedRealloc(void* memory, size_t size) {
+  return takeFromBudget(size) ? gRealloc(memory, size) : nullptr;
+}
+void SDLCALL countedFree(void* memory) { gFree(memory); }
+
+void countSdlAllocations() {
+  static const bool installed = [] {
+    SDL_GetMemoryFunctions(&gMalloc, &gCalloc, &gRealloc, &gFree);
+    return SDL_SetMemoryFunctions(countedMalloc, countedCalloc, countedRealloc, countedFree) == 0;
+  }();
+  if (!installed) engine::log("SdlMixerAudioDevice: cannot count what a decode takes");
+}
+
+// Counts on this thread while alive.
+class BudgetScope {
+ public:
+  explicit BudgetScope(DecodeBudget& budget) { tDecodeBudget = &budget; }
+  ~BudgetScope() { tDecodeBudget = nullptr; }
+  BudgetScope(const BudgetScope&) = delete;
+  BudgetScope& operator=(const BudgetScope&) = delete;
+};
+
+SDL_RWops* memoryOf(const std::vector<std::uint8_t>& bytes) {
+  return bytes.empty() || bytes.size() > INT_MAX ? nullptr
+                                                 : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+// The decoded length from the decoder's own header or length read, decoding nothing; a
+// negative value when it cannot tell (a format only the effect loader reads).
+double lengthInSeconds(const std::vector<std::uint8_t>& bytes) {
+  SDL_RWops* rw = memoryOf(bytes);
+  Mix_Music* music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+  if (!music) return -1;
+  double seconds = Mix_MusicDuration(music);
+  Mix_FreeMusic(music);
+  return seconds;
+}
+
+// What a second of sound takes as the mixer holds it.
+double bytesPerSecond() {
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&frequency, &format, &channels) == 0) return 44100.0 * 4;
+  return static_cast<double>(frequency) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
+}
+
 }  // namespace
 
 void SdlMixerAudioDevice::ChunkFree::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
 void SdlMixerAudioDevice::MusicFree::operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
 
-std::unique_ptr<SdlMixerAudioDevice> SdlMixerAudioDevice::create() {
+std::unique_ptr<SdlMixerAudioDevice> SdlMixerAudioDevice::create(const Limits& limits) {
+  countSdlAllocations();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     engine::log("SdlMixerAudioDevice: no audio: %s", SDL_GetError());
     return nullptr;
@@ -36,7 +118,7 @@ std::unique_ptr<SdlMixerAudioDevice> SdlMixerAudioDevice::create() {
     return nullptr;
   }
   Mix_AllocateChannels(kChannels);
-  return std::unique_ptr<SdlMixerAudioDevice>(new SdlMixerAudioDevice());
+  return std::unique_ptr<SdlMixerAudioDevice>(new SdlMixerAudioDevice(limits));
 }
 
 SdlMixerAudioDevice::~SdlMixerAudioDevice() {
@@ -49,25 +131,113 @@ SdlMixerAudioDevice::~SdlMixerAudioDevice() {
 }
 
 Mix_Chunk* SdlMixerAudioDevice::chunkFor(const std::string& file) {
-  std::string path = FileUtils::getInstance().fullPathForFilename(file);
+  FileUtils& files = FileUtils::getInstance();
+  std::string path = files.fullPathForFilename(file);
   if (path.empty()) {
     engine::log("SdlMixerAudioDevice: cannot find %s", file.c_str());
     return nullptr;
   }
   auto it = _chunks.find(path);
-  if (it != _chunks.end()) return it->second.get();
-  std::vector<std::uint8_t> data = FileUtils::getInstance().getDataFromFile(path);
-  SDL_RWops* rw = data.empty() || data.size() > INT_MAX
-                      ? nullptr
-                      : SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+  if (it != _chunks.end()) {
+    it->second.lastUse = ++_useClock;
+    return it->second.chunk.get();
+  }
+  if (_refused.count(path)) return nullptr;
+  std::vector<std::uint8_t> data = files.getDataFromFile(path, _limits.effectFileBytes);
+  if (data.empty()) {
+    // A file over its ceiling has been logged by FileUtils.
+    if (files.getFileSize(path) == 0) engine::log("SdlMixerAudioDevice: %s is empty", file.c_str());
+    return nullptr;
+  }
+  bool tooBig = false;
+  Mix_Chunk* chunk = decode(file, data, &tooBig);
+  if (tooBig) _refused.insert(path);
+  if (!chunk) return nullptr;
+  _heldBytes += chunk->alen;
+  _chunks.emplace(path, Held{std::unique_ptr<Mix_Chunk, ChunkFree>(chunk), chunk->alen, ++_useClock});
+  return chunk;
+}
+
+Mix_Chunk* SdlMixerAudioDevice::decode(const std::string& file, const std::vector<std::uint8_t>& data,
+                                       bool* tooBig) {
+  DecodeBudget budget{_limits.decodeBytes};
+  BudgetScope counting(budget);
+  double seconds = lengthInSeconds(data);
+  std::size_t expected = 0;
+  if (seconds >= 0) {
+    double bytes = std::ceil(seconds * bytesPerSecond());
+    if (bytes > static_cast<double>(_limits.effectBytes)) {
+      engine::log("SdlMixerAudioDevice: %s lasts %.0f s, over the %llu MB an effect may take: not played",
+                  file.c_str(), seconds, megabytes(_limits.effectBytes));
+      *tooBig = true;
+      return nullptr;
+    }
+    expected = static_cast<std::size_t>(bytes);
+    budget.left = std::max(_limits.decodeBytes, kDecodeTimesLength * expected) - budget.taken;
+  }
+  if (!makeRoom(file, expected)) return nullptr;
+
+  SDL_RWops* rw = memoryOf(data);
   // The chunk is decoded in full here, so the bytes may go afterwards.
   Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+  _largestDecode = std::max(_largestDecode, budget.taken);
+  if (budget.over) {
+    if (chunk) Mix_FreeChunk(chunk);
+    engine::log("SdlMixerAudioDevice: %s takes more than %llu MB to decode: not played", file.c_str(),
+                megabytes(budget.taken));
+    *tooBig = true;
+    return nullptr;
+  }
   if (!chunk) {
     engine::log("SdlMixerAudioDevice: cannot decode %s: %s", file.c_str(), Mix_GetError());
     return nullptr;
   }
-  _chunks.emplace(path, std::unique_ptr<Mix_Chunk, ChunkFree>(chunk));
+  const std::size_t decoded = chunk->alen;
+  if (decoded > _limits.effectBytes) {
+    Mix_FreeChunk(chunk);
+    engine::log("SdlMixerAudioDevice: %s decodes to %llu MB, over the %llu MB an effect may take: not played",
+                file.c_str(), megabytes(decoded), megabytes(_limits.effectBytes));
+    *tooBig = true;
+    return nullptr;
+  }
+  if (decoded > expected && !makeRoom(file, decoded)) {
+    Mix_FreeChunk(chunk);
+    return nullptr;
+  }
   return chunk;
+}
+
+bool SdlMixerAudioDevice::isInUse(const Mix_Chunk* chunk) const {
+  for (const auto& entry : _voices) {
+    int channel = entry.second.channel;
+    if (channel != kMusicChannel && Mix_GetChunk(channel) == chunk) return true;
+  }
+  return false;
+}
+
+bool SdlMixerAudioDevice::makeRoom(const std::string& file, std::size_t bytes) {
+  collectEnded();  // a voice that has ended no longer holds its chunk
+  while (_heldBytes + bytes > _limits.heldBytes) {
+    auto oldest = _chunks.end();
+    for (auto it = _chunks.begin(); it != _chunks.end(); ++it) {
+      if ((oldest == _chunks.end() || it->second.lastUse < oldest->second.lastUse) &&
+          !isInUse(it->second.chunk.get())) {
+        oldest = it;
+      }
+    }
+    if (oldest == _chunks.end()) {
+      engine::log("SdlMixerAudioDevice: no room for %s (%llu MB) beside the %llu MB of sounds playing: not played",
+                  file.c_str(), megabytes(bytes), megabytes(_heldBytes));
+      return false;
+    }
+    _heldBytes -= oldest->second.bytes;
+    _chunks.erase(oldest);
+  }
+  return true;
+}
+
+bool SdlMixerAudioDevice::holds(const std::string& file) const {
+  return _chunks.count(FileUtils::getInstance().fullPathForFilename(file)) > 0;
 }
 
 bool SdlMixerAudioDevice::preload(const std::string& file) { return chunkFor(file) != nullptr; }
@@ -84,13 +254,13 @@ int SdlMixerAudioDevice::play(const std::string& file, AudioChannel channel, boo
   collectEnded();  // a channel that just finished may be handed out again below
   if (channel == AudioChannel::Music) {
     stopMusic();
-    std::vector<std::uint8_t> bytes = FileUtils::getInstance().getDataFromFile(file);
-    if (bytes.empty() || bytes.size() > INT_MAX) {
+    std::vector<std::uint8_t> bytes = FileUtils::getInstance().getDataFromFile(file, _limits.musicFileBytes);
+    if (bytes.empty()) {
       engine::log("SdlMixerAudioDevice: cannot read music %s", file.c_str());
       return -1;
     }
     _musicBytes = std::move(bytes);
-    SDL_RWops* rw = SDL_RWFromConstMem(_musicBytes.data(), static_cast<int>(_musicBytes.size()));
+    SDL_RWops* rw = memoryOf(_musicBytes);
     _music.reset(rw ? Mix_LoadMUS_RW(rw, 1) : nullptr);
     if (!_music) {
       engine::log("SdlMixerAudioDevice: cannot decode music %s: %s", file.c_str(), Mix_GetError());

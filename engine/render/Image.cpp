@@ -21,9 +21,10 @@ namespace {
 // buffer exists.
 constexpr uint32_t kMaxSide = 4096;
 constexpr size_t kMaxDecodedBytes = 64u << 20;
-// The JPEG decoder's own buffers (a progressive picture keeps all its coefficients):
-// enough for any picture within the cap but a progressive 4:4:4 one at full size.
-constexpr long kMaxJpegWorkingBytes = 96l << 20;
+// The JPEG decoder's own buffers. A progressive picture keeps all its coefficients, two
+// bytes a sample: 128 MB at 4096 x 4096 with four channels at full resolution (CMYK), the
+// most any picture within the cap needs; the rest of the decoder takes about 1 MB.
+constexpr long kMaxJpegWorkingBytes = 136l << 20;
 // A real progressive picture has about ten scans; each scan walks the whole picture.
 constexpr int kMaxJpegScans = 100;
 

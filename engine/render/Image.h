@@ -14,9 +14,11 @@ class Image {
 
   // PNG or JPEG, told apart by the first bytes, not by name; nothing else is decoded.
   // The size is the one the decoder's own header read gives, checked before any pixel
-  // buffer exists: over 4096 x 4096 (or 64 MB decoded) is refused, and a picture that
-  // passes decodes into exactly that size. Bytes after the last row are ignored. False
-  // (and an empty image) with a log line when the data is bad.
+  // buffer exists: over 4096 x 4096 (or 64 MB decoded) is refused, and every picture
+  // within that, a progressive JPEG with every channel at full resolution included (CMYK
+  // too), decodes into exactly that size. A JPEG of more than 100 scans is refused. Bytes
+  // after the last row are ignored. False (and an empty image) with a log line when the
+  // data is bad.
   bool initWithImageData(const uint8_t* data, size_t size);
   // Reads through FileUtils; `path` may be relative to the search paths.
   bool initWithImageFile(const std::string& path);

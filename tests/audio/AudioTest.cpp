@@ -168,6 +168,25 @@ TEST_F(AudioTest, UnreadableContentGetsTheDefaultLengthAndAMissingFileNothing) {
   EXPECT_EQ(AudioEngine::getState(-1), AudioEngine::AudioState::Error);
 }
 
+TEST_F(AudioTest, ASoundFileOverItsCeilingPlaysAsAMissingOneWithOneLogLine) {
+  // Sparse: nothing is written. Music has the larger ceiling.
+  writeFile("big.mp3", "RIFF");
+  fs::resize_file(dir + "/big.mp3", AudioDevice::kEffectFileBytes + 1);
+  writeFile("huge.mp3", "RIFF");
+  fs::resize_file(dir + "/huge.mp3", AudioDevice::kMusicFileBytes + 1);
+  EXPECT_EQ(AudioEngine::play2d("big.mp3"), AudioEngine::INVALID_AUDIO_ID);
+  ASSERT_EQ(logLines.size(), 1u);
+  EXPECT_NE(logLines[0].find("over its ceiling"), std::string::npos) << logLines[0];
+
+  logLines.clear();
+  SimpleAudioEngine::getInstance().playBackgroundMusic("huge.mp3", true);
+  EXPECT_FALSE(SimpleAudioEngine::getInstance().isBackgroundMusicPlaying());
+  EXPECT_NE(logLines.front().find("over its ceiling"), std::string::npos) << logLines.front();
+  EXPECT_TRUE(device->plays().empty());
+  SimpleAudioEngine::getInstance().playBackgroundMusic("big.mp3", true);
+  EXPECT_TRUE(SimpleAudioEngine::getInstance().isBackgroundMusicPlaying());
+}
+
 struct Finish {
   int count = 0;
   int id = -2;

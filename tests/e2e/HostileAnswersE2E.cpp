@@ -16,18 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 constexpr double kRunLimitSeconds = 120;
 constexpr long kPeakLimitKb = 300 * 1024;
 // Above the quiet run's own peak: the largest answer taken (a picture's 8 MB ceiling) and
@@ -93,11 +81,11 @@ TEST(HostileAnswersE2E, TheMenuComesUpWithLittleMemoryAndNothingBigIsKept) {
     }
     EXPECT_TRUE(run.bigFiles.empty()) << run.bigFiles.front();
     std::printf("[ peak ] %s: %ld KB, quiet run %ld KB%s\n", c.scenario, run.result.peakKb, quiet.result.peakKb,
-                kSanitized ? " (sanitizer build)" : "");
+                e2e::kSanitized ? " (sanitizer build)" : "");
     // A sanitizer build keeps shadow memory and freed blocks: only the growth over the
     // quiet run tells. A plain build must also stay under the game's own limit.
     EXPECT_LT(run.result.peakKb - quiet.result.peakKb, kGrowthLimitKb);
-    if (!kSanitized) {
+    if (!e2e::kSanitized) {
       EXPECT_LT(run.result.peakKb, kPeakLimitKb);
     }
     run.folder.keepIf(HasFailure(), "HOSTILE_E2E_KEEP");

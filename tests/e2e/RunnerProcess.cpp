@@ -25,7 +25,8 @@ extern char** environ;
 
 namespace e2e {
 
-RunResult runJobsgame(const std::vector<std::string>& arguments, const fs::path& log, double limitSeconds) {
+RunResult runJobsgame(const std::vector<std::string>& arguments, const fs::path& log, double limitSeconds,
+                      const std::function<bool()>& quitWhen) {
   RunResult result;
   std::vector<std::string> words = {JOBSGAME_PATH};
   words.insert(words.end(), arguments.begin(), arguments.end());
@@ -48,7 +49,12 @@ RunResult runJobsgame(const std::vector<std::string>& arguments, const fs::path&
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
   int status = 0;
   struct rusage usage {};
+  bool askedToQuit = false;
   while (::wait4(child, &status, WNOHANG, &usage) == 0) {
+    if (quitWhen && !askedToQuit && quitWhen()) {
+      ::kill(child, SIGTERM);
+      askedToQuit = true;
+    }
     if (std::chrono::steady_clock::now() > deadline) {
       ::kill(child, SIGKILL);
       ::waitpid(child, &status, 0);

@@ -19,6 +19,20 @@ namespace e2e {
 
 namespace fs = std::filesystem;
 
+// A sanitizer build keeps shadow memory and freed blocks: only a growth of memory over a
+// plain run tells there; a plain build must also stay under the game's own limit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 struct RunResult {
   int status = -1;  // exit status, or -1 when it did not start or did not exit by itself
   std::string output;
@@ -26,8 +40,10 @@ struct RunResult {
 };
 
 // Starts jobsgame with these arguments (no shell), its stdout and stderr into the log, and
-// waits; past the limit it is killed and the run fails the test.
-RunResult runJobsgame(const std::vector<std::string>& arguments, const fs::path& log, double limitSeconds);
+// waits; past the limit it is killed and the run fails the test. A window run, which has no
+// end of its own, is asked to quit (SIGTERM) once `quitWhen` says so.
+RunResult runJobsgame(const std::vector<std::string>& arguments, const fs::path& log, double limitSeconds,
+                      const std::function<bool()>& quitWhen = {});
 
 std::string readFile(const fs::path& path);
 

@@ -97,28 +97,43 @@ TEST_F(WaterTest, AFingerTakenAwayStopsTheWater) {
   EXPECT_TRUE(game->dropList().empty());
 }
 
-TEST_F(WaterTest, WaterHeldWhenThePauseOpensStopsThereAndItsDropsLandNowhere) {
+// The panel takes the finger, not the water already in the air: it stands still under the
+// panel and lands on the plant once the play resumes; no more comes until a new touch.
+TEST_F(WaterTest, WaterHeldWhenThePauseOpensStopsThereAndWhatIsInTheAirLandsAfterResume) {
   GameFarmer* game = toWatering();
   const engine::Vec2 plant = plantAt(game, 0);
+  auto inTheAir = [game] {
+    std::vector<engine::Vec2> at;
+    for (const auto& drop : game->dropList()) at.push_back(drop->getPosition());
+    return at;
+  };
   touchDown(plant.x, plant.y);
   advance(0.3f);
-  ASSERT_FALSE(game->dropList().empty());
-  const int progress = game->plotProgress(0);
   pressBack();
   EXPECT_FALSE(game->watering());
-  EXPECT_TRUE(game->dropList().empty()) << "the drops in flight are gone";
+  const std::vector<engine::Vec2> atPanel = inTheAir();
+  ASSERT_FALSE(atPanel.empty()) << "water in the air";
+  const int progress = game->plotProgress(0);
   touchMove(plant.x + 5, plant.y);
-  pressBack();
-  touchMove(plant.x, plant.y);
   advance(1.0f);
+  EXPECT_EQ(inTheAir(), atPanel) << "the water stands still under the panel";
+  EXPECT_EQ(game->plotProgress(0), progress);
+
+  pressBack();
+  touchMove(plant.x, plant.y);  // the finger the panel took: it waters no more
+  advance(2.5f);
+  EXPECT_TRUE(game->dropList().empty()) << "the water landed, and no more came";
+  EXPECT_GT(game->plotProgress(0), progress) << "on the plant";
+  const int landed = game->plotProgress(0);
   touchUp(plant.x, plant.y);
   advance(1.0f);
-  EXPECT_EQ(game->plotProgress(0), progress);
+  EXPECT_EQ(game->plotProgress(0), landed);
+  EXPECT_TRUE(game->dropList().empty());
   EXPECT_FALSE(soundPlayingNow("game2_5_en/snd_water.mp3"));
 
   touchDown(plant.x, plant.y);
   advance(1.0f);
-  EXPECT_GT(game->plotProgress(0), progress);
+  EXPECT_GT(game->plotProgress(0), landed);
   touchUp(plant.x, plant.y);
 }
 

@@ -73,6 +73,19 @@ class FireTest : public engine_test::JobTest {
     engine::TableView* window = windowIn(slot);
     return animalIn(slot) && window->getContentOffset().y >= -5;
   }
+  // The play up to the first flare whose animal has fully risen; that slot.
+  int firstAnimalUp() {
+    int up = -1;
+    EXPECT_TRUE(waitFor(
+        [&] {
+          for (int s = 0; s < kSlots; ++s)
+            if (fireState(s) == GameFire::FIRE_FLARED && animalUp(s)) up = s;
+          return up >= 0;
+        },
+        12))
+        << "no animal rose";
+    return up;
+  }
   std::vector<engine::Sprite*> drops() const {
     std::vector<engine::Sprite*> found;
     for (auto* sprite : findAll<engine::Sprite>())

@@ -5,22 +5,7 @@
 
 namespace {
 
-class HitTest : public FireTest {
- protected:
-  // The play up to the first flare whose animal has fully risen; that slot.
-  int firstAnimalUp() {
-    int up = -1;
-    EXPECT_TRUE(waitFor(
-        [&] {
-          for (int s = 0; s < kSlots; ++s)
-            if (fireState(s) == GameFire::FIRE_FLARED && animalUp(s)) up = s;
-          return up >= 0;
-        },
-        12))
-        << "no animal rose";
-    return up;
-  }
-};
+class HitTest : public FireTest {};
 
 struct FadeRow {
   int hits;

@@ -77,6 +77,42 @@ TEST_F(PauseTest, ThePausePanelFreezesTheYardAndCancelLetsItGoOn) {
   EXPECT_TRUE(drops().empty());
 }
 
+// The finger is spraying the fire when the panel opens: the panel takes the finger, not the
+// water already in the air, which stands still under it and lands once the play resumes.
+TEST_F(PauseTest, WaterInTheAirWhenThePanelOpensLandsOnTheFireAfterResume) {
+  openAndStart();
+  const int slot = firstAnimalUp();
+  ASSERT_GE(slot, 0);
+  const float x = kFires[slot][0], y = kFires[slot][1];
+  touchDown(x, y);
+  advance(0.3f);
+  pressBack();
+  const Still paused = look();
+  ASSERT_FALSE(paused.drops.empty()) << "water in the air";
+  const int opacity = fireIn(slot)->getOpacity();
+  touchMove(x - 20, y);
+  advance(1.0f);
+  EXPECT_TRUE(look() == paused) << "the water stands still under the panel";
+  EXPECT_EQ(fireIn(slot)->getOpacity(), opacity);
+
+  pressBack();
+  touchMove(x, y);  // the finger the panel took: it sprays no more
+  advance(1.0f);
+  EXPECT_TRUE(drops().empty()) << "the water landed, and no more came";
+  EXPECT_LT(fireIn(slot)->getOpacity(), opacity) << "its hits count on the fire";
+  const int landed = fireIn(slot)->getOpacity();
+  touchUp(x, y);
+  advance(0.5f);
+  EXPECT_TRUE(drops().empty());
+  EXPECT_EQ(fireIn(slot)->getOpacity(), landed);
+  EXPECT_FALSE(soundPlayingNow("snd_fire1.mp3"));
+
+  touchDown(x, y);  // a new touch sprays
+  advance(0.3f);
+  EXPECT_FALSE(drops().empty());
+  touchUp(x, y);
+}
+
 TEST_F(PauseTest, TheFireTimersWaitOutThePause) {
   openAndStart();
   // The first fire is lit at once and flares 2.5 to 4 s later; a pause of 10 s moves that on.

@@ -79,11 +79,6 @@ class HeldFingerTest : public engine_test::JobTest, public ::testing::WithParamI
       if (shows(s, frame) && isShown(s)) return s;
     return nullptr;
   }
-  int shownCount(const std::string& frame) const {
-    int n = 0;
-    for (auto* s : findAll<engine::Sprite>()) n += shows(s, frame) && isShown(s) ? 1 : 0;
-    return n;
-  }
   static std::string at(const Vec2& p) {
     char text[48];
     std::snprintf(text, sizeof text, "(%.0f,%.0f)", p.x, p.y);
@@ -207,10 +202,11 @@ class HeldFingerTest : public engine_test::JobTest, public ::testing::WithParamI
   std::vector<Vec2> hosePath() const {
     return {{400, 200}, {420, 240}, {440, 280}, {460, 320}, {480, 360}, {500, 400}, {520, 440}, {540, 480}, {560, 500}};
   }
+  // (The water already in the air when the panel opens lands after the play resumes; the
+  // firefighter's own tests follow it.)
   std::string seenHose() const {
     engine::Sprite* nozzle = shownSprite("a_6_car.png");
-    return "nozzle " + (nozzle ? std::to_string(nozzle->getRotation()) : std::string("?")) + ", drops " +
-           std::to_string(shownCount("water.png"));
+    return "nozzle " + (nozzle ? std::to_string(nozzle->getRotation()) : std::string("?"));
   }
 
   // --- Parcel deliverer: a gift button held

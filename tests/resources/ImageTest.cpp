@@ -524,3 +524,31 @@ TEST_F(ResourceTest, APictureDecodesAtMostTheSizeTheDecoderReadsWhateverItsBytes
     }
   }
 }
+
+// The costliest pictures the cap admits: 4096 x 4096, progressive, every channel at full
+// resolution. They decode, and the decoder's heap stays within what the game can hold.
+TEST_F(ResourceTest, ProgressiveFullResolutionJpegsAtTheLargestSizeDecode) {
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"colour 4:4:4", demo::encodeJpeg(4096, 4096, 200, 100, 50, true, true)},
+      {"CMYK", demo::encodeCmykJpeg(4096, 4096, 200, 100, 50, 255, true)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint8_t> jpeg = bytesOf(c.bytes);
+    ASSERT_FALSE(jpeg.empty());
+    const heap_watch::Watch heap;
+    Image image;
+    ASSERT_TRUE(image.initWithImageData(jpeg.data(), jpeg.size())) << allLogs();
+    ASSERT_EQ(image.getWidth(), 4096);
+    ASSERT_EQ(image.getHeight(), 4096);
+    for (const Probe& p : {Probe{0, 0, 200, 100, 50, 255}, Probe{4095, 4095, 200, 100, 50, 255}}) {
+      expectPixel(image.getData(), 4096, p, 6);
+    }
+    if (heap_watch::available()) {
+      EXPECT_LT(heap.peakGrowth(), 300ll << 20);
+    }
+  }
+}

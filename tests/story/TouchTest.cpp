@@ -327,6 +327,68 @@ TEST_F(TouchTest, ACharacterNotYetShownDoesNotAnswer) {
   EXPECT_EQ(page->tapChars.at(1)->getTag(), StoryScene::CHAR_BUSY);
 }
 
+// The apple blinks (hidden 1 s, shown 0.5 s) and is a drag item all the while; the key
+// takes it away, and from then on it is silent in both halves though it goes on blinking.
+TEST_F(TouchTest, ABlinkingDragPictureAnswersInBothHalvesUntilADropTakesItAway) {
+  StoryScene* page = play(R"("char": {
+      "0": {"name": "mibble", "x": 300, "y": 400, "z": 2, "first": "idle", "firstVar": -1, "second": "happy"},
+      "1": {"name": "zoka", "x": 600, "y": 400, "z": 2, "first": "idle", "firstVar": -1, "second": "happy"}},
+    "sprite": {
+      "0": {"name": "lamp.png", "x": 100, "y": 100, "z": 5,
+            "drag": {"targetRect": [0, 0, 10, 10], "charData": [2], "removeData": [-2],
+                     "action": "happy", "actionVar": 0}},
+      "1": {"name": "apple.png", "x": 850, "y": 100, "z": 5, "action": 4,
+            "drag": {"target": 0, "charData": [1], "action": "happy", "actionVar": 0}}})");
+  engine::Node* key = page->dragNodes.at(0).get();
+  engine::Node* apple = page->dragNodes.at(1).get();
+  const Vec2 at = centerOf(apple), home = apple->getPosition();
+  auto untilShown = [&](bool shown) {
+    for (int frame = 0; frame < 120 && apple->isVisible() != shown; ++frame) tick();
+    ASSERT_EQ(apple->isVisible(), shown) << "the blink goes on";
+  };
+  for (bool takenAway : {false, true}) {
+    if (takenAway) {
+      advance(0.15f);
+      tap(key);
+      ASSERT_FALSE(apple->isVisible());
+    }
+    for (bool shown : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << (takenAway ? "taken away, " : "") << (shown ? "shown" : "hidden"));
+      advance(0.15f);  // past the touch lock
+      untilShown(shown);
+      clearSounds();
+      touchDown(at.x, at.y);
+      EXPECT_EQ(page->draggedNode, takenAway ? nullptr : apple);
+      EXPECT_FLOAT_EQ(apple->getScale(), takenAway ? 1.0f : 1.2f);
+      touchUp(at.x, at.y);  // not on mibble: back where it was
+      EXPECT_EQ(page->dragIndex, -2);
+      EXPECT_EQ(apple->getPosition(), home);
+      EXPECT_TRUE(played("sound/game_base_5.mp3"));
+      EXPECT_EQ(page->tapChars.at(0)->getTag(), StoryScene::CHAR_IDLE);
+    }
+  }
+}
+
+// zoka is taken away by the key while it still waits to appear: its delay shows it, and it
+// stays silent.
+TEST_F(TouchTest, ACharacterTakenAwayBeforeItAppearsStaysSilentOnceShown) {
+  StoryScene* page = play(R"("char": {
+      "0": {"name": "mibble", "x": 200, "y": 400, "z": 2, "first": "idle", "firstVar": -1, "second": "happy"},
+      "1": {"name": "zoka", "x": 700, "y": 400, "z": 2, "first": "idle", "firstVar": -1,
+            "second": "happy", "delay": 1}},
+    "sprite": {"0": {"name": "lamp.png", "x": 100, "y": 100, "z": 5,
+      "drag": {"targetRect": [0, 0, 10, 10], "charData": [1], "removeData": [2], "action": "happy", "actionVar": 0}}})");
+  engine::SkeletonAnimation* zoka = page->tapChars.at(1).get();
+  tap(page->dragNodes.at(0).get());
+  advance(1.0f);
+  ASSERT_TRUE(zoka->isVisible()) << "its delay shows it";
+  clearSounds();
+  tap(700, 300);
+  EXPECT_TRUE(played("sound/game_base_5.mp3"));
+  EXPECT_FALSE(played("story0_5_en/zoka.mp3"));
+  EXPECT_EQ(zoka->getTag(), StoryScene::CHAR_IDLE);
+}
+
 TEST_F(TouchTest, AutoPlayLetsRealTouchesOnlySwipe) {
   Util::getInstance()->isAutoPlay = true;
   StoryScene* page = play(pair("happy", 0));

@@ -8,7 +8,11 @@
 
 namespace demo {
 
-std::string encodeJpeg(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b, bool progressive) {
+namespace {
+
+// One colour of `pixel.size()` channels in `space`, every row alike.
+std::string encodeOneColour(int width, int height, J_COLOR_SPACE space, const std::vector<JSAMPLE>& pixel,
+                            bool progressive, bool fullColour) {
   if (width <= 0 || height <= 0 || width > 65500 || height > 65500) return {};
   jpeg_compress_struct cinfo;
   jpeg_error_mgr errors;
@@ -19,18 +23,15 @@ std::string encodeJpeg(int width, int height, std::uint8_t r, std::uint8_t g, st
   jpeg_mem_dest(&cinfo, &buffer, &size);
   cinfo.image_width = static_cast<JDIMENSION>(width);
   cinfo.image_height = static_cast<JDIMENSION>(height);
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
+  cinfo.input_components = static_cast<int>(pixel.size());
+  cinfo.in_color_space = space;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, 90, TRUE);
+  if (fullColour) cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1;
   if (progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
-  std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 3);
-  for (int x = 0; x < width; ++x) {
-    row[static_cast<std::size_t>(x) * 3] = r;
-    row[static_cast<std::size_t>(x) * 3 + 1] = g;
-    row[static_cast<std::size_t>(x) * 3 + 2] = b;
-  }
+  std::vector<JSAMPLE> row;
+  for (int x = 0; x < width; ++x) row.insert(row.end(), pixel.begin(), pixel.end());
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW rows[1] = {row.data()};
     jpeg_write_scanlines(&cinfo, rows, 1);
@@ -40,6 +41,18 @@ std::string encodeJpeg(int width, int height, std::uint8_t r, std::uint8_t g, st
   std::string out(reinterpret_cast<const char*>(buffer), size);
   std::free(buffer);
   return out;
+}
+
+}  // namespace
+
+std::string encodeJpeg(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b, bool progressive,
+                       bool fullColour) {
+  return encodeOneColour(width, height, JCS_RGB, {r, g, b}, progressive, fullColour);
+}
+
+std::string encodeCmykJpeg(int width, int height, std::uint8_t c, std::uint8_t m, std::uint8_t y, std::uint8_t k,
+                           bool progressive) {
+  return encodeOneColour(width, height, JCS_CMYK, {c, m, y, k}, progressive, false);
 }
 
 std::string hiddenFrameJpeg(int visibleSide, int hiddenWidth, int hiddenHeight) {
