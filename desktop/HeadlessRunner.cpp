@@ -1,5 +1,7 @@
 #include "desktop/HeadlessRunner.h"
 
+#include <chrono>
+
 #include "desktop/AppLifecycle.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
@@ -66,8 +68,7 @@ int HeadlessRunner::run() {
       _returnFromHost = false;
       _lifecycle.enterForeground();
     }
-    waitForNetwork();
-    clock.advance(kFrameSeconds);
+    clock.advance(waitForNetwork() + kFrameSeconds);
     director->tick(static_cast<float>(kFrameSeconds));
     ++frame;
   }
@@ -136,18 +137,22 @@ void HeadlessRunner::deliver(const InputEvent& event) {
 }
 
 // The answer reaches the game through the main-thread queue; until something is queued
-// the clock stands still. The wait is bounded by the client's own time-outs, after which
-// it answers with an error anyway.
-void HeadlessRunner::waitForNetwork() {
-  if (_networkStuck) return;
+// the frames stand still. The time waited is given back for the clock, which nothing
+// draws by: a deadline on it (the picture fetch's) still passes while the frames wait.
+// The wait is bounded by the client's own time-outs, after which it answers with an error
+// anyway.
+double HeadlessRunner::waitForNetwork() {
+  if (_networkStuck) return 0;
   engine::Director* director = engine::Director::getInstance();
-  if (!director->isAnimating()) return;  // a stopped tick runs no queued call
+  if (!director->isAnimating()) return 0;  // a stopped tick runs no queued call
   engine::HttpClient* client = engine::HttpClient::getInstanceIfAny();
-  if (!client || client->inFlight() == 0) return;
+  if (!client || client->inFlight() == 0) return 0;
   double limit = client->getTimeoutForConnect() + client->getTimeoutForRead() + 1.0;
+  const auto start = std::chrono::steady_clock::now();
   if (!engine::MainThreadQueue::getInstance().waitForPending(limit)) {
     // Waiting again every frame would stall the run for good.
     engine::log("jobsgame: no answer from the network after %.0f s; not waiting any more", limit);
     _networkStuck = true;
   }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

@@ -38,7 +38,7 @@ class HeadlessRunner {
  private:
   void deliver(const InputEvent& event);
   void liftFinger();
-  void waitForNetwork();
+  double waitForNetwork();  // the seconds waited
 
   AppLifecycle& _lifecycle;
   Settings _settings;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -16,6 +17,8 @@ constexpr size_t kMaxNameLength = 200;
 constexpr std::streamoff kMaxFileBytes = 16 << 20;
 
 constexpr size_t kMaxQuoted = 40;
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Plain decimals only ("-12", "0.5", ".5"): no hex, exponent, infinity or spaces.
 bool parseNumber(const std::string& text, double& number) {
@@ -100,7 +103,9 @@ bool InputScript::isNodeName(const std::string& name) {
 bool InputScript::parse(const std::string& text, const std::string& fileName,
                         std::vector<InputEvent>& events, std::string& error) {
   events.clear();
-  std::istringstream in(text);
+  // Some editors start a UTF-8 file with a byte-order mark; it is no part of the first line.
+  const bool marked = text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0;
+  std::istringstream in(marked ? text.substr(kByteOrderMark.size()) : text);
   std::string line;
   int lineNumber = 0;
   double lastTime = 0;

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
+
+#include "host/DesktopHost.h"
 
 namespace {
 
@@ -29,6 +33,87 @@ bool parsePositiveInt(const char* text, int low, int high, int& number) {
   return true;
 }
 
+enum class SettingKind { Switch, Number, Word, Address };
+
+struct SettableKey {
+  const char* key;
+  SettingKind kind;
+};
+
+// The host's own stored settings (host/DesktopHost.h), and where the policy pages and the
+// content files come from; nothing else in the store is the command line's to change.
+constexpr SettableKey kSettableKeys[] = {
+    {"host_wifi", SettingKind::Switch},        {"host_network", SettingKind::Switch},
+    {"host_open_pages", SettingKind::Switch},  {"host_version_code", SettingKind::Number},
+    {"host_package_id", SettingKind::Word},    {"host_country", SettingKind::Word},
+    {"policy_host", SettingKind::Address},     {"content_host", SettingKind::Address},
+};
+
+constexpr size_t kMaxWordLength = 100;
+
+bool isWord(const std::string& text) {
+  if (text.empty() || text.size() > kMaxWordLength) return false;
+  for (char c : text) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '.' || c == '_' || c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool parseSetting(const std::string& text, RunnerOptions::Setting& setting, std::string& error) {
+  const size_t equals = text.find('=');
+  if (equals == std::string::npos) {
+    error = "--set wants KEY=VALUE, not '" + text + "'";
+    return false;
+  }
+  setting.key = text.substr(0, equals);
+  const std::string value = text.substr(equals + 1);
+  const SettableKey* known = nullptr;
+  for (const SettableKey& candidate : kSettableKeys) {
+    if (setting.key == candidate.key) known = &candidate;
+  }
+  if (!known) {
+    error = "--set cannot set '" + setting.key + "' (see the keys below)";
+    return false;
+  }
+  const std::string bad = "bad value '" + value + "' for " + setting.key;
+  switch (known->kind) {
+    case SettingKind::Switch:
+      if (value != "on" && value != "off") {
+        error = bad + " (want on or off)";
+        return false;
+      }
+      setting.value = value == "on";
+      return true;
+    case SettingKind::Number: {
+      int number = 0;
+      if (!parsePositiveInt(value.c_str(), host::DesktopHostOptions::kMinVersionCode,
+                            host::DesktopHostOptions::kMaxVersionCode, number)) {
+        error = bad + " (want a whole number from " + std::to_string(host::DesktopHostOptions::kMinVersionCode) +
+                " to " + std::to_string(host::DesktopHostOptions::kMaxVersionCode) + ")";
+        return false;
+      }
+      setting.value = number;
+      return true;
+    }
+    case SettingKind::Word:
+      if (!isWord(value)) {
+        error = bad + " (want letters, digits, '.', '_' or '-')";
+        return false;
+      }
+      break;
+    case SettingKind::Address:
+      if (!isServiceAddress(value)) {
+        error = bad + " (want HOST:PORT)";
+        return false;
+      }
+      break;
+  }
+  setting.value = value;
+  return true;
+}
+
 }  // namespace
 
 bool isServiceAddress(const std::string& text) {
@@ -46,15 +131,24 @@ bool isServiceAddress(const std::string& text) {
 
 const char* RunnerOptions::usage() {
   return "usage: jobsgame [--assets DIR] [--writable DIR] [--service HOST:PORT] [--offline]\n"
-         "                [--story N] [--shuffle-seed N]\n"
-         "       jobsgame --headless --seconds S [--input FILE] [--shots DIR] [options above]\n"
+         "                [--story N] [--shuffle-seed N] [--set KEY=VALUE]...\n"
+         "       jobsgame --headless --seconds S [--wall-clock T] [--input FILE] [--shots DIR]\n"
+         "                [options above]\n"
+         "       jobsgame --help\n"
          "  --assets DIR         the asset pack (default: the pack of the build)\n"
          "  --writable DIR       settings and fetched pictures (default: ~/.local/share/jobsgame)\n"
-         "  --service HOST:PORT  the game's service\n"
+         "  --service HOST:PORT  the game's service, stored; the policy pages and the content\n"
+         "                       files are asked of it too\n"
          "  --offline            the host reports no network\n"
          "  --story N            open story N at its first page in place of the logo\n"
          "  --shuffle-seed N     shuffled orders from seed N (tests: a script must not rely\n"
          "                       on one run's orders)\n"
+         "  --set KEY=VALUE      store a setting in the writable folder for this run and the\n"
+         "                       next ones (after --service; may be given more than once):\n"
+         "                         host_wifi, host_network, host_open_pages: on or off\n"
+         "                         host_version_code: a whole number from 1 to 999999\n"
+         "                         host_package_id, host_country: letters, digits, . _ -\n"
+         "                         policy_host, content_host: HOST:PORT\n"
          "  --headless           no window: manual clock, 1/60 s frames, as fast as it can\n"
          "  --seconds S          headless: stop after S seconds of game time (status 0)\n"
          "  --wall-clock T       headless: the wall clock reads T seconds since 1970 (default\n"
@@ -68,7 +162,8 @@ const char* RunnerOptions::usage() {
          "                         comes first, the input holds for it, at most LIMIT s\n"
          "                       T in seconds since launch, X Y in design points from the\n"
          "                       bottom left, # starts a comment\n"
-         "  --shots DIR          headless: where 'shot NAME' writes NAME.png\n";
+         "  --shots DIR          headless: where 'shot NAME' writes NAME.png\n"
+         "  --help, -h           this text\n";
 }
 
 bool RunnerOptions::parse(int argc, const char* const* argv, RunnerOptions& options,
@@ -94,7 +189,7 @@ bool RunnerOptions::parse(int argc, const char* const* argv, RunnerOptions& opti
                       std::strcmp(arg, "--shuffle-seed") == 0 ||
                       std::strcmp(arg, "--seconds") == 0 || std::strcmp(arg, "--wall-clock") == 0 ||
                       std::strcmp(arg, "--input") == 0 ||
-                      std::strcmp(arg, "--shots") == 0;
+                      std::strcmp(arg, "--shots") == 0 || std::strcmp(arg, "--set") == 0;
     if (!takesValue) {
       error = std::string("unknown option '") + arg + "'";
       return false;
@@ -139,6 +234,10 @@ bool RunnerOptions::parse(int argc, const char* const* argv, RunnerOptions& opti
       options.wallClock = seconds;
     } else if (std::strcmp(arg, "--input") == 0) {
       options.inputFile = value;
+    } else if (std::strcmp(arg, "--set") == 0) {
+      Setting setting;
+      if (!parseSetting(value, setting, error)) return false;
+      options.settings.push_back(std::move(setting));
     } else {
       options.shotsDir = value;
     }

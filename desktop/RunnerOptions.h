@@ -1,11 +1,22 @@
 #pragma once
 #include <string>
+#include <variant>
+#include <vector>
 
 // What the command line of jobsgame asks for.
 struct RunnerOptions {
+  // One "--set KEY=VALUE": a stored setting of the host or of the game's addresses, its
+  // value as the store keeps it (on/off as a boolean, a number, text).
+  struct Setting {
+    using Value = std::variant<bool, int, std::string>;
+    std::string key;
+    Value value;
+  };
+
   std::string assetsDir;     // empty: the pack beside the build
   std::string writableDir;   // empty: the user's data folder
   std::string serviceHost;   // "host:port"; empty leaves the stored one
+  std::vector<Setting> settings;  // stored in the order given, after the service address
   bool offline = false;
   int story = -1;            // -1: none asked for
   int shuffleSeed = -1;      // -1: the shuffles' own default seed

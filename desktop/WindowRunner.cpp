@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "desktop/AppLifecycle.h"
 #include "engine/app/Director.h"
@@ -17,6 +19,28 @@ constexpr int kDesignWidth = 1024;
 constexpr int kDesignHeight = 614;
 // Room left for the desktop's panels and the window frame.
 constexpr float kScreenShare = 0.9f;
+// How long a frozen game sleeps at most between two looks at its events.
+constexpr int kBackgroundWaitMs = 250;
+
+// With no display SDL falls back on a driver that draws into memory: a window there runs
+// for ever and nobody sees it.
+bool showsNothing(const char* driver) {
+  return SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0;
+}
+
+// SDL_VIDEODRIVER holds one driver's name or a list of them separated by commas.
+bool namedByUser(const char* driver) {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (!asked) return false;
+  const size_t length = SDL_strlen(driver);
+  for (const char* name = asked;; ++name) {
+    const char* end = SDL_strchr(name, ',');
+    const size_t nameLength = end ? static_cast<size_t>(end - name) : SDL_strlen(name);
+    if (nameLength == length && SDL_strncasecmp(name, driver, length) == 0) return true;
+    if (!end) return false;
+    name = end;
+  }
+}
 
 }  // namespace
 
@@ -35,6 +59,12 @@ bool WindowRunner::open(std::string& error) {
     return false;
   }
   _videoStarted = true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && showsNothing(driver) && !namedByUser(driver)) {
+    error = std::string("no display: SDL has only its ") + driver + " driver, which shows nothing; SDL_VIDEODRIVER=" +
+            driver + " runs on it anyway";
+    return false;
+  }
 
   // 1024 x 614, made smaller with its shape kept when the screen cannot hold it.
   int width = kDesignWidth, height = kDesignHeight;
@@ -57,7 +87,6 @@ bool WindowRunner::open(std::string& error) {
     error = std::string("cannot draw into the window: ") + SDL_GetError();
     return false;
   }
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
 
   engine::Renderer* frame = engine::Director::getInstance()->getFrameRenderer();
   _textureWidth = frame->pixelWidth();
@@ -70,6 +99,7 @@ bool WindowRunner::open(std::string& error) {
     return false;
   }
   SDL_SetTextureBlendMode(_texture, SDL_BLENDMODE_NONE);
+  chooseScaling();
   return true;
 }
 
@@ -88,7 +118,17 @@ int WindowRunner::run() {
     }
     director->mainLoop();
     if (_ended) break;
-    present();
+    const bool running = director->isAnimating();
+    // The picture shown stays while the frame is the same (a still screen, or the game
+    // frozen in the background), unless the window asks for it again.
+    if ((running && upload()) || _redraw) present();
+    _redraw = false;
+    if (!running) {
+      // Frozen: sleep until an event comes. Never while the host waits for the app to come
+      // back, since nothing would wake it.
+      if (!_returnFromHost && SDL_WaitEventTimeout(&event, kBackgroundWaitMs)) handle(event);
+      continue;
+    }
 
     double interval = director->getAnimationInterval();
     double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / ticksPerSecond;
@@ -97,18 +137,46 @@ int WindowRunner::run() {
   return 0;
 }
 
-void WindowRunner::present() {
-  engine::Director* director = engine::Director::getInstance();
-  if (director->isAnimating()) {
-    engine::Renderer* frame = director->getFrameRenderer();
-    if (frame->pixelWidth() == _textureWidth && frame->pixelHeight() == _textureHeight) {
-      SDL_UpdateTexture(_texture, nullptr, frame->pixels(), _textureWidth * 4);
-    }
+bool WindowRunner::upload() {
+  engine::Renderer* frame = engine::Director::getInstance()->getFrameRenderer();
+  if (frame->pixelWidth() != _textureWidth || frame->pixelHeight() != _textureHeight) return false;
+  const auto* pixels = reinterpret_cast<const std::uint8_t*>(frame->pixels());
+  const size_t rowBytes = static_cast<size_t>(_textureWidth) * 4;
+  int first = 0, end = _textureHeight;
+  if (_sent.empty()) {
+    _sent.resize(rowBytes * static_cast<size_t>(_textureHeight));
+  } else {
+    auto same = [&](int row) {
+      const size_t at = static_cast<size_t>(row) * rowBytes;
+      return std::memcmp(pixels + at, _sent.data() + at, rowBytes) == 0;
+    };
+    while (first < end && same(first)) ++first;
+    while (end > first && same(end - 1)) --end;
+    if (first == end) return false;
   }
-  SDL_RenderClear(_renderer);
-  // No destination rectangle: stretched over the whole window in both directions.
+  const size_t from = static_cast<size_t>(first) * rowBytes;
+  std::memcpy(_sent.data() + from, pixels + from, static_cast<size_t>(end - first) * rowBytes);
+  const SDL_Rect rows{0, first, _textureWidth, end - first};
+  SDL_UpdateTexture(_texture, &rows, pixels + from, static_cast<int>(rowBytes));
+  return true;
+}
+
+// Smoothed when stretched; pixel for pixel, which is the same picture for less work (a
+// display without a graphics card samples the texture in software), when the window is
+// the frame's size.
+void WindowRunner::chooseScaling() {
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(_renderer, &width, &height);
+  const bool same = width == _textureWidth && height == _textureHeight;
+  SDL_SetTextureScaleMode(_texture, same ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+}
+
+void WindowRunner::present() {
+  // No destination rectangle: stretched over the whole window in both directions, and
+  // opaque, so nothing needs clearing first.
   SDL_RenderCopy(_renderer, _texture, nullptr, nullptr);
   SDL_RenderPresent(_renderer);
+  ++_presents;
 }
 
 engine::Vec2 WindowRunner::toDesign(int windowX, int windowY) const {
@@ -160,6 +228,10 @@ void WindowRunner::handle(const SDL_Event& event) {
         _lifecycle.enterBackground();
       } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
         _lifecycle.enterForeground();
+      } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) chooseScaling();
+        _redraw = true;
       }
       break;
     default:

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <variant>
 
 #include "app/AppDelegate.h"
 #include "common/GameRandom.h"
@@ -27,6 +28,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "host/DesktopHost.h"
 #include "online/CommonRPC.h"
+#include "story/StoryScene.h"
 
 namespace fs = std::filesystem;
 
@@ -116,11 +118,27 @@ int main(int argc, char** argv) {
     return commandLineError("cannot use the writable folder '" + writableDir + "'");
   }
 
+  if (options.story >= 0 && !StoryScene::hasStory(options.story)) {
+    return commandLineError("the pack '" + assetsDir + "' holds no story " + std::to_string(options.story));
+  }
+
   engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
   if (!options.serviceHost.empty()) {
+    // A desktop run has the one service: the policy pages and the content files too.
     CommonRPC::setServiceHost(options.serviceHost);
-    store.flush();
+    CommonRPC::setPolicyHost(options.serviceHost);
+    CommonRPC::setContentHost(options.serviceHost);
   }
+  for (const RunnerOptions::Setting& setting : options.settings) {
+    if (const bool* on = std::get_if<bool>(&setting.value)) {
+      store.setBoolForKey(setting.key, *on);
+    } else if (const int* number = std::get_if<int>(&setting.value)) {
+      store.setIntegerForKey(setting.key, *number);
+    } else {
+      store.setStringForKey(setting.key, std::get<std::string>(setting.value));
+    }
+  }
+  if (!options.serviceHost.empty() || !options.settings.empty()) store.flush();
   if (options.headless) {
     const std::time_t wallClock = options.wallClock >= 0 ? static_cast<std::time_t>(options.wallClock) : kHeadlessWallClock;
     engine::setWallClock([wallClock] { return wallClock; });

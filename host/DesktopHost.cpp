@@ -17,9 +17,6 @@ namespace host {
 
 namespace {
 
-constexpr int kMinVersionCode = 1;
-constexpr int kMaxVersionCode = 999999;
-
 std::string textOf(const Value& value) {
   const std::string* text = std::get_if<std::string>(&value);
   return text ? *text : std::string();
@@ -56,10 +53,11 @@ DesktopHostOptions DesktopHostOptions::fromSettings() {
 
 DesktopHost::DesktopHost(DesktopHostOptions options)
     : _options(std::move(options)), _activity(std::make_shared<Activity>()) {
-  if (_options.versionCode < kMinVersionCode || _options.versionCode > kMaxVersionCode) {
+  if (_options.versionCode < DesktopHostOptions::kMinVersionCode ||
+      _options.versionCode > DesktopHostOptions::kMaxVersionCode) {
     engine::log("host: version code %d out of range, using %d", _options.versionCode,
-                kMinVersionCode);
-    _options.versionCode = kMinVersionCode;
+                DesktopHostOptions::kMinVersionCode);
+    _options.versionCode = DesktopHostOptions::kMinVersionCode;
   }
   defineMethods();
 }

@@ -11,7 +11,9 @@ struct DesktopHostOptions {
   bool wifiConnected = true;
   bool networkConnected = true;
   // Kept within [1, 1000000): the demo service's minimum is 1, its update case 1000000.
-  int versionCode = 1;
+  static constexpr int kMinVersionCode = 1;
+  static constexpr int kMaxVersionCode = 999999;
+  int versionCode = kMinVersionCode;
   std::string packageId = "com.example.jobsgame";
   std::string countryCode = "KR";
   // Answers "isFileInAssets".

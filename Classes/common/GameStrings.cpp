@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Values.h"
+#include "engine/base/Xml.h"
 #include "engine/platform/FileUtils.h"
 
 namespace {
@@ -31,7 +32,7 @@ std::string GameStrings::fileName(const std::string& langSuffix) {
 engine::Dictionary* GameStrings::load(const std::string& file) {
   auto& files = engine::FileUtils::getInstance();
   std::string path = files.fullPathForFilename(file);
-  std::string text = path.empty() ? std::string() : files.getStringFromFile(path);
+  std::string text = path.empty() ? std::string() : files.getStringFromFile(path, kMaxFileBytes);
   if (text.empty()) {
     engine::log("GameStrings: cannot read %s", file.c_str());
     return engine::Dictionary::create();
@@ -42,13 +43,18 @@ engine::Dictionary* GameStrings::load(const std::string& file) {
 engine::Dictionary* GameStrings::parse(const char* data, std::size_t size) {
   engine::Dictionary* table = engine::Dictionary::create();
   pugi::xml_document doc;
-  pugi::xml_parse_result parsed = doc.load_buffer(data, size);
-  if (!parsed) {
-    engine::log("GameStrings: bad table: %s", parsed.description());
+  std::string error;
+  if (!engine::parseXml(doc, data, size, kMaxTags, &error)) {
+    engine::log("GameStrings: bad table: %s", error.c_str());
     return table;
   }
   pugi::xml_node dict = doc.child("dict");
+  int read = 0;
   for (pugi::xml_node key = dict.child("key"); key;) {
+    if (read++ == kMaxKeys) {
+      engine::log("GameStrings: more than %d keys; the rest are not read", kMaxKeys);
+      break;
+    }
     std::string name = textOf(key);
     pugi::xml_node value = nextElement(key);
     table->setObject(engine::String::create(textOf(value)), name);

@@ -31,7 +31,7 @@ MyBodyParser* MyBodyParser::getInstance() {
 }
 
 bool MyBodyParser::parseJsonFile(const std::string& path) {
-  std::vector<std::uint8_t> data = engine::FileUtils::getInstance().getDataFromFile(path);
+  std::vector<std::uint8_t> data = engine::FileUtils::getInstance().getDataFromFile(path, kMaxFileBytes);
   return parse(data.data(), static_cast<long>(data.size()));
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include <rapidjson/document.h>
@@ -15,6 +16,10 @@ class PhysicsBody;
 // of the node's width. One per process.
 class MyBodyParser {
  public:
+  // Far above a real file (the outlines of a few sprites, some KB): a larger file reads
+  // as missing.
+  static constexpr std::size_t kMaxFileBytes = 4u << 20;
+
   static MyBodyParser* getInstance();
 
   bool parseJsonFile(const std::string& path);

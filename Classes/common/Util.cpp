@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 
 #include "common/HostBridge.h"
 #include "engine/app/Director.h"
@@ -11,6 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -156,10 +158,29 @@ void Util::updateApp() {
   engine::Director::getInstance()->end();
 }
 
+bool Util::readFaceByte(const std::string& file, std::int8_t* byte) {
+  struct Known {
+    long long size;
+    std::int8_t byte;
+  };
+  static std::map<std::string, Known> known;
+  auto& files = engine::FileUtils::getInstance();
+  const std::string full = files.fullPathForFilename(file);
+  const long long size = full.empty() ? -1 : files.getFileSize(full);
+  if (size <= 0 || size > static_cast<long long>(engine::Image::kMaxFileBytes)) return false;
+  auto it = known.find(full);
+  if (it == known.end() || it->second.size != size) {
+    const int last = files.getLastByte(full);
+    if (last < 0) return false;
+    it = known.insert_or_assign(full, Known{size, static_cast<std::int8_t>(last)}).first;
+  }
+  *byte = it->second.byte;
+  return true;
+}
+
 float Util::readFaceOffset(const std::string& file) {
-  std::vector<std::uint8_t> data = engine::FileUtils::getInstance().getDataFromFile(file);
-  if (data.empty()) return 0.0f;
-  return static_cast<float>(static_cast<std::int8_t>(data.back()));
+  std::int8_t byte = 0;
+  return readFaceByte(file, &byte) ? static_cast<float>(byte) : 0.0f;
 }
 
 void Util::makeFaceData(IndexData* record) {
@@ -237,9 +258,12 @@ void Util::initResData(const std::string& name, const std::string& secondName) {
 
   auto& files = engine::FileUtils::getInstance();
   const std::string folder = files.getWritablePath();
+  // Face pictures and name recordings alike are held to the picture ceiling: a recording
+  // is far smaller, and the sound player holds it to its own when it plays.
   auto copy = [&](const std::string& from, const std::string& to) {
     if (!files.isFileExist(from)) return;
-    std::vector<std::uint8_t> data = files.getDataFromFile(from);
+    std::vector<std::uint8_t> data = files.getDataFromFile(from, engine::Image::kMaxFileBytes);
+    if (data.empty() && files.getFileSize(from) != 0) return;  // refused: skipped as missing
     if (!files.writeDataToFile(data, to)) engine::log("initResData: cannot write %s", to.c_str());
   };
   char from[64];

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,10 @@ class Util {
   static void makeFaceData(IndexData* record);
   // The signed last byte of a face picture; 0 for a file that is missing or empty.
   static float readFaceOffset(const std::string& file);
+  // The same byte, read alone from the file's end and kept by the file's path and size,
+  // so a picture asked for again is not read again. False for a file that is missing,
+  // empty or over the picture ceiling (which the texture load refuses too).
+  static bool readFaceByte(const std::string& file, std::int8_t* byte);
   static std::string getFacePath(int n);
   // Lays "face%d_%d.png" on the slot's region attachment. False, with nothing changed, when
   // the slot is missing, shows no region attachment or the picture cannot be loaded.

@@ -245,8 +245,8 @@ void GameScene::removeSprite(engine::Node* node) {
 }
 
 engine::Sprite* GameScene::placeFace(const FacePlacement& placement, const std::string& file, engine::Node* parent) {
-  std::vector<std::uint8_t> data = engine::FileUtils::getInstance().getDataFromFile(file);
-  if (data.empty()) {
+  std::int8_t lastByte = 0;
+  if (!Util::readFaceByte(file, &lastByte)) {
     engine::log("GameScene: face picture %s is missing or empty", file.c_str());
     return nullptr;
   }
@@ -256,7 +256,7 @@ engine::Sprite* GameScene::placeFace(const FacePlacement& placement, const std::
     engine::log("GameScene: face picture %s shows nothing", file.c_str());
     return nullptr;
   }
-  FacePose pose = facePose(placement, width, static_cast<std::int8_t>(data.back()));
+  FacePose pose = facePose(placement, width, lastByte);
   face->setRotation(pose.rotation);
   face->setScale(pose.scaleX, pose.scaleY);
   face->setPosition(pose.position);

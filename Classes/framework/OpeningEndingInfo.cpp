@@ -66,7 +66,7 @@ OpeningEndingInfo OpeningEndingInfo::read(const std::string& file, float visible
     engine::log("OpeningEndingInfo: no file %s", file.c_str());
     return OpeningEndingInfo();
   }
-  return parse(files.getStringFromFile(file), visibleHeight);
+  return parse(files.getStringFromFile(file, kMaxFileBytes), visibleHeight);
 }
 
 OpeningEndingInfo OpeningEndingInfo::parse(const std::string& json, float visibleHeight) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "engine/base/Types.h"
@@ -26,6 +27,10 @@ struct OpeningEndingInfo {
   FacePlacement opVal;
   FacePlacement opSubVal;
   FacePlacement edVal;
+
+  // Far above a real file (two sentences and three placements, some hundred bytes): a
+  // larger file reads as missing.
+  static constexpr std::size_t kMaxFileBytes = 1u << 20;
 
   // A file that is missing or does not parse gives empty texts and no faces; a placement
   // that is not five numbers gives no face. The file counts y from the top.

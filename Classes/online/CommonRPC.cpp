@@ -4,18 +4,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <utility>
 
 #include "common/Util.h"
 #include "engine/base/Json.h"
+#include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Clock.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/render/Image.h"
+#include "engine/scheduler/Scheduler.h"
 #include "online/Parameter.h"
 
 namespace {
@@ -92,6 +98,35 @@ PopupInfo readPromotion(const Json& element) {
   return info;
 }
 
+// Reads a list's entries in order, up to its ceiling.
+template <typename Read>
+void readList(const Json& list, const char* what, Read read) {
+  const auto entries = list.GetArray();
+  rapidjson::SizeType count = entries.Size();
+  if (count > CommonRPC::kMaxListEntries) {
+    engine::log("CommonRPC: the answer lists %u %s; the first %u are read", count, what, CommonRPC::kMaxListEntries);
+    count = CommonRPC::kMaxListEntries;
+  }
+  for (rapidjson::SizeType i = 0; i < count; ++i) read(entries[i]);
+}
+
+// Every name a picture is stored under holds ".png" (Util::getImageName).
+uintmax_t fetchedPictureBytes(const std::string& folder) {
+  namespace fs = std::filesystem;
+  uintmax_t total = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().filename().string().find(".png") == std::string::npos) continue;
+    std::error_code sizeError;
+    if (!it->is_regular_file(sizeError)) continue;
+    const uintmax_t size = it->file_size(sizeError);
+    if (!sizeError) total += size;
+  }
+  return total;
+}
+
+double engineSeconds() { return engine::Director::getInstance()->getClock()->now(); }
+
 std::string snoozeKey(const EventInfo& event) {
   return "event_" + event.tbl_key + "_" + std::to_string(static_cast<double>(event.fix_date));
 }
@@ -126,6 +161,7 @@ CommonRPC* CommonRPC::getInstance() {
 CommonRPC::CommonRPC() : _self(std::make_shared<CommonRPC*>(this)) {}
 
 CommonRPC::~CommonRPC() {
+  if (_fetching && engine::Director::isAlive()) engine::Director::getInstance()->getScheduler()->unscheduleUpdate(this);
   _self.reset();
   if (_instance == this) _instance = nullptr;
 }
@@ -243,6 +279,7 @@ void CommonRPC::onHttpInitResultData(engine::HttpClient*, engine::HttpResponse* 
   Util* util = Util::getInstance();
   if (util->use_banner != 0) util->initBanner();
   if (util->use_interstitial != 0) util->initInterstitial();
+  startPictureFetch();
   requestImageDownload();
 }
 
@@ -286,28 +323,28 @@ bool CommonRPC::readInitData(const char* data, size_t size) {
   if (const Json* events = member(root, "event_info")) {
     util->events.clear();
     if (events->IsArray()) {
-      for (const Json& element : events->GetArray()) {
+      readList(*events, "events", [&](const Json& element) {
         EventInfo event = readEvent(element);
         if (util->popupSettingTime == 0) util->popupSettingTime = event.fix_date;
-        if (event.img_url.empty()) continue;
+        if (event.img_url.empty()) return;
         // Fetched even while snoozed, so it is there when the event comes back.
         imageQueue.push_back(event.img_url);
         float snoozedUntil = store.getFloatForKey(snoozeKey(event), 0.0f);
         if (snoozedUntil <= 0 || util->serverTime > snoozedUntil) util->events.push_back(event);
-      }
+      });
     }
   }
 
   if (const Json* promotions = member(root, "popup_list")) {
     util->popups.clear();
     if (promotions->IsArray()) {
-      for (const Json& element : promotions->GetArray()) {
+      readList(*promotions, "promotions", [&](const Json& element) {
         PopupInfo promotion = readPromotion(element);
         if (util->popupSettingTime == 0) util->popupSettingTime = promotion.fix_date;
-        if (promotion.img.empty() || promotion.img_url.empty()) continue;
+        if (promotion.img.empty() || promotion.img_url.empty()) return;
         util->popups.push_back(promotion);
         imageQueue.push_back(promotion.img_url + promotion.img);
-      }
+      });
     }
   }
 
@@ -315,8 +352,44 @@ bool CommonRPC::readInitData(const char* data, size_t size) {
   return true;
 }
 
+void CommonRPC::startPictureFetch() {
+  _fetchSeconds = 0;
+  _fetchClockSeen = engineSeconds();
+  _fetching = true;
+  engine::Director::getInstance()->getScheduler()->scheduleUpdate([this](float dt) { watchPictureFetch(dt); }, this,
+                                                                   0, false);
+}
+
+void CommonRPC::endPictureFetch() {
+  if (!_fetching) return;
+  _fetching = false;
+  engine::Director::getInstance()->getScheduler()->unscheduleUpdate(this);
+}
+
+// The request in flight, or the next one, goes as a failed picture request: the queue
+// keeps its address at the front, to be asked for first next time.
+void CommonRPC::failPictureFetch() {
+  engine::log("CommonRPC: the pictures of this answer took over %.0f s; given up", kPictureFetchSeconds);
+  ++_fetchSerial;
+  endPictureFetch();
+  report(false);
+}
+
+void CommonRPC::watchPictureFetch(float dt) {
+  const double now = engineSeconds();
+  // The first frame after a pause or the background comes with no time: the time the game
+  // stood still does not count.
+  if (dt > 0) _fetchSeconds += std::max(0.0, now - _fetchClockSeen);
+  _fetchClockSeen = now;
+  if (_fetchSeconds > kPictureFetchSeconds) failPictureFetch();
+}
+
 void CommonRPC::requestImageDownload() {
   engine::FileUtils& files = engine::FileUtils::getInstance();
+  if (_fetching && _fetchSeconds > kPictureFetchSeconds) {
+    failPictureFetch();
+    return;
+  }
   while (!imageQueue.empty()) {
     const std::string address = imageQueue.front();
     std::string name = Util::getImageName(address);
@@ -330,13 +403,17 @@ void CommonRPC::requestImageDownload() {
       continue;
     }
     uint64_t generation = _generation;
+    uint64_t fetch = _fetchSerial;
     auto request = makeRequest(engine::HttpRequest::Type::GET, address, kMaxPictureBytes);
     std::weak_ptr<CommonRPC*> self = _self;
-    request->setResponseCallback([self, generation](engine::HttpClient* client, engine::HttpResponse* response) {
+    request->setResponseCallback([self, generation, fetch](engine::HttpClient* client,
+                                                           engine::HttpResponse* response) {
       auto alive = self.lock();
       if (!alive) return;
       CommonRPC* rpc = *alive;
-      if (generation == rpc->_generation) {
+      if (fetch != rpc->_fetchSerial) {
+        engine::log("CommonRPC: picture answered after its fetch was given up, dropped");
+      } else if (generation == rpc->_generation) {
         rpc->resultImageDownload(client, response);
       } else if (response && response->isSucceed()) {
         // A newer start-up request took over the fetch; the picture is still good.
@@ -346,6 +423,7 @@ void CommonRPC::requestImageDownload() {
     engine::HttpClient::getInstance()->send(request);
     return;
   }
+  endPictureFetch();
   report(true);
 }
 
@@ -354,6 +432,7 @@ void CommonRPC::resultImageDownload(engine::HttpClient*, engine::HttpResponse* r
   // hostile address cannot hold back the pictures behind it.
   const bool tooLarge = response && response->isTooLarge();
   if (!response || (!response->isSucceed() && !tooLarge)) {
+    endPictureFetch();
     report(false);
     return;
   }
@@ -369,6 +448,18 @@ void CommonRPC::storePicture(const std::string& address, const std::vector<char>
   std::string name = Util::getImageName(address);
   if (name.empty()) return;
   engine::FileUtils& files = engine::FileUtils::getInstance();
+  // Only what the game can show later, and within the folder's budget; anything else goes
+  // as a picture that cannot be written, asked for again at the next start.
+  if (!engine::Image::readHeader(reinterpret_cast<const uint8_t*>(body.data()), body.size())) {
+    engine::log("CommonRPC: %s is no picture the game can show, skipped", name.c_str());
+    return;
+  }
+  const uintmax_t held = fetchedPictureBytes(files.getWritablePath());
+  if (held + body.size() > kPictureBudgetBytes) {
+    engine::log("CommonRPC: %s (%zu bytes) would take the fetched pictures past %ju bytes, skipped", name.c_str(),
+                body.size(), kPictureBudgetBytes);
+    return;
+  }
   // Written whole under a temporary name and renamed, so a short write never
   // leaves a truncated picture that counts as fetched.
   if (!files.writeBytesToFile(body.data(), body.size(), files.getWritablePath() + name)) {

@@ -34,6 +34,17 @@ class CommonRPC : public MyDownloaderDelegate {
   // request and reports), "policy_host" (terms and privacy pages) and
   // "content_host" (SSL files); each defaults to kDefaultHost.
   static constexpr const char* kDefaultHost = "127.0.0.1:2021";
+
+  // A real answer lists a handful of events and promotions. Each entry read may queue a
+  // picture and show a popup, so a list is read only this far.
+  static constexpr unsigned kMaxListEntries = 20;
+  // What the fetched pictures may take in the writable folder, over every launch (none is
+  // ever deleted). A real answer's are a dozen pictures of at most screen size, well under
+  // 1 MB each as PNG: this leaves room for several times that, and no more.
+  static constexpr uintmax_t kPictureBudgetBytes = 64u << 20;
+  // The whole picture fetch of one answer, in the engine's seconds. A real answer's
+  // pictures come in seconds; one transfer alone may take 40 s.
+  static constexpr double kPictureFetchSeconds = 60.0;
   static std::string getServiceHost();
   static void setServiceHost(const std::string& host);
   static std::string getPolicyHost();
@@ -71,10 +82,21 @@ class CommonRPC : public MyDownloaderDelegate {
   void sendForm(const std::string& url, const std::string& body);
   void storePicture(const std::string& address, const std::vector<char>& body);
   std::string serviceUrl(const char* path) const;
+  // The picture fetch of one answer runs against a deadline on the engine's clock.
+  void startPictureFetch();
+  void endPictureFetch();
+  void failPictureFetch();
+  void watchPictureFetch(float dt);
 
   // Bumped by every start-up request: answers to an older one, and pictures
   // fetched for it, no longer report.
   uint64_t _generation = 0;
+  // The running picture fetch: the engine's seconds it has taken, counted frame by frame.
+  // Bumping _fetchSerial drops the answer of the request in flight.
+  bool _fetching = false;
+  uint64_t _fetchSerial = 0;
+  double _fetchSeconds = 0;
+  double _fetchClockSeen = 0;
   // Dropped when this client goes, so no answer reaches it afterwards.
   std::shared_ptr<CommonRPC*> _self;
   std::unique_ptr<MyDownloader> _sslDownloader;

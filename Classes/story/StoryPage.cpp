@@ -18,87 +18,6 @@ namespace {
 // The engine's one way of reading JSON, here through our own handler.
 constexpr unsigned kParseFlags = engine::kJsonParseFlags;
 
-// Builds the document from the reader's events, keeping at most kMaxEntries items of any
-// array or members of any object and kMaxValues values in all; the rest is parsed (the
-// file must still be valid) but dropped, so the document stays small whatever the file.
-class KeptHandler {
- public:
-  explicit KeptHandler(rapidjson::Document& document) : _document(document) {}
-  bool dropped() const { return _dropped; }
-
-  bool Null() { return !keepValue() || _document.Null(); }
-  bool Bool(bool b) { return !keepValue() || _document.Bool(b); }
-  bool Int(int i) { return !keepValue() || _document.Int(i); }
-  bool Uint(unsigned i) { return !keepValue() || _document.Uint(i); }
-  bool Int64(int64_t i) { return !keepValue() || _document.Int64(i); }
-  bool Uint64(uint64_t i) { return !keepValue() || _document.Uint64(i); }
-  bool Double(double d) { return !keepValue() || _document.Double(d); }
-  bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) { return !keepValue() || _document.RawNumber(s, n, copy); }
-  bool String(const char* s, rapidjson::SizeType n, bool copy) { return !keepValue() || _document.String(s, n, copy); }
-  bool StartObject() { return start(true) ? _document.StartObject() : true; }
-  bool StartArray() { return start(false) ? _document.StartArray() : true; }
-  bool EndObject(rapidjson::SizeType) { return end() ? _document.EndObject(_kept) : true; }
-  bool EndArray(rapidjson::SizeType) { return end() ? _document.EndArray(_kept) : true; }
-  bool Key(const char* s, rapidjson::SizeType n, bool copy) {
-    if (_skipped > 0) return true;
-    if (_open.back() >= StoryPage::kMaxEntries || _values >= StoryPage::kMaxValues) {
-      _dropped = _dropMember = true;
-      return true;
-    }
-    ++_open.back();
-    ++_values;
-    return _document.Key(s, n, copy);
-  }
-
- private:
-  // Whether the value that starts now is kept; an object member was decided at its key.
-  bool keepValue() {
-    if (_skipped > 0) return false;
-    if (_open.empty()) return true;
-    if (_inObject.back()) {
-      const bool keep = !_dropMember;
-      _dropMember = false;
-      return keep;
-    }
-    if (_open.back() >= StoryPage::kMaxEntries || _values >= StoryPage::kMaxValues) {
-      _dropped = true;
-      return false;
-    }
-    ++_open.back();
-    ++_values;
-    return true;
-  }
-  bool start(bool object) {
-    if (!keepValue()) {
-      ++_skipped;
-      return false;
-    }
-    _open.push_back(0);
-    _inObject.push_back(object);
-    return true;
-  }
-  // True when the container that ends was kept; _kept is then its count.
-  bool end() {
-    if (_skipped > 0) {
-      --_skipped;
-      return false;
-    }
-    _kept = _open.back();
-    _open.pop_back();
-    _inObject.pop_back();
-    return true;
-  }
-
-  rapidjson::Document& _document;
-  std::vector<rapidjson::SizeType> _open;  // kept entries of each open container
-  std::vector<bool> _inObject;
-  size_t _values = 0;
-  size_t _skipped = 0;  // depth inside a dropped container
-  rapidjson::SizeType _kept = 0;
-  bool _dropMember = false;
-  bool _dropped = false;
-};
-
 int cutToInt(double v) {
   if (std::isnan(v)) return 0;
   if (v >= double(INT_MAX)) return INT_MAX;
@@ -118,15 +37,9 @@ std::unique_ptr<StoryPage> StoryPage::parse(std::string text) {
 
   std::unique_ptr<StoryPage> page(new StoryPage());
   page->_buffer = std::move(text);
-  bool parsed = false, dropped = false;
-  auto fill = [&](rapidjson::Document& document) {
-    KeptHandler kept(document);
-    rapidjson::InsituStringStream in(&page->_buffer[0]);
-    parsed = !rapidjson::Reader().Parse<kParseFlags | rapidjson::kParseInsituFlag>(in, kept).IsError();
-    dropped = kept.dropped();
-    return parsed;
-  };
-  page->_document.Populate(fill);
+  const engine::JsonKept kept =
+      engine::parseJsonKeptInPlace(page->_document, &page->_buffer[0], {size_t(kMaxEntries), kMaxValues});
+  const bool parsed = !kept.result.IsError(), dropped = kept.dropped;
   if (!parsed || !page->_document.IsObject()) return nullptr;
   if (dropped) {
     engine::log("StoryPage: more than %zu entries in an array or object, or %zu values in all; the rest is not read",

@@ -13,6 +13,7 @@
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventListener.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/render/AnimationCache.h"
@@ -68,6 +69,12 @@ void StoryScene::openStory(int story) {
   } else {
     director->runWithScene(scene);
   }
+}
+
+bool StoryScene::hasStory(int story) {
+  char path[64];
+  std::snprintf(path, sizeof path, "story0_%d_en/story1_data.json", story);
+  return engine::FileUtils::getInstance().isFileExist(path);
 }
 
 void StoryScene::startScene() {

@@ -89,6 +89,8 @@ class StoryScene : public engine::Layer, public engine::TableViewDataSource, pub
   // --- Life of a page
   // Opens story `story` at its first page in place of the running scene.
   static void openStory(int story);
+  // Whether the pack holds the first page of story `story`.
+  static bool hasStory(int story);
   void startScene();
   void nextScene(int target);
   void destroy();

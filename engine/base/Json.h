@@ -22,4 +22,20 @@ bool parseJsonInPlace(rapidjson::Document& doc, char* text);
 // "at OFFSET: MESSAGE" for a document whose parse failed.
 std::string jsonError(const rapidjson::Document& doc);
 
+// What a document keeps of a text: items of any one array or members of any one object,
+// and values in all. The rest is parsed (the text must still be valid) but dropped, so
+// the document stays small whatever the text.
+struct JsonCeilings {
+  size_t entries;
+  size_t values;
+};
+struct JsonKept {
+  rapidjson::ParseResult result;
+  bool dropped = false;  // something was past a ceiling
+};
+JsonKept parseJsonKept(rapidjson::Document& doc, const char* text, size_t length, JsonCeilings ceilings);
+// In place, as parseJsonInPlace.
+JsonKept parseJsonKeptInPlace(rapidjson::Document& doc, char* text, JsonCeilings ceilings);
+std::string jsonError(const rapidjson::ParseResult& result);
+
 }  // namespace engine

@@ -186,6 +186,22 @@ std::string FileUtils::getStringFromFile(const std::string& filename, std::size_
   return text;
 }
 
+int FileUtils::getLastByte(const std::string& filename) const {
+  std::string full = resolve(filename, false);
+  if (full.empty()) return -1;
+  int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  unsigned char byte = 0;
+  ssize_t n = 0;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+    do n = ::pread(fd, &byte, 1, st.st_size - 1);
+    while (n < 0 && errno == EINTR);
+  }
+  ::close(fd);
+  return n == 1 ? byte : -1;
+}
+
 bool FileUtils::writeDataToFile(const std::vector<std::uint8_t>& data, const std::string& fullPath) const {
   return writeBytesToFile(data.data(), data.size(), fullPath);
 }

@@ -37,6 +37,9 @@ class FileUtils {
   // before anything is read, with one log line, and reads as missing.
   std::vector<std::uint8_t> getDataFromFile(const std::string& filename, std::size_t maxBytes) const;
   std::string getStringFromFile(const std::string& filename, std::size_t maxBytes) const;
+  // The last byte alone, read at the file's end (a face picture carries its offset there):
+  // 0 to 255, or -1 when the file is missing or empty.
+  int getLastByte(const std::string& filename) const;
 
   // Writes a temporary file beside the target and renames it over the target, so a
   // reader never sees half a file. False on failure, with the old file untouched.

@@ -204,6 +204,50 @@ std::string numberText(Number v) {
   return ec == std::errc() ? std::string(buf, ptr) : std::string();
 }
 
+// One value line of the file.
+template <typename Value>
+void appendRecord(const std::string& key, const Value& value, std::string* text) {
+  switch (value.index()) {
+    case 0: *text += "b "; break;
+    case 1: *text += "i "; break;
+    case 2: *text += "f "; break;
+    case 3: *text += "d "; break;
+    default: *text += "s "; break;
+  }
+  escapeInto(key, text);
+  *text += ' ';
+  if (auto b = std::get_if<bool>(&value)) {
+    *text += *b ? '1' : '0';
+  } else if (auto i = std::get_if<int>(&value)) {
+    *text += numberText(*i);
+  } else if (auto f = std::get_if<float>(&value)) {
+    *text += hexBits(floatBits(*f));  // the bit pattern, so every float comes back exactly
+  } else if (auto d = std::get_if<double>(&value)) {
+    *text += hexBits(doubleBits(*d));
+  } else {
+    escapeInto(std::get<std::string>(value), text);
+  }
+  *text += '\n';
+}
+
+template <typename Value>
+std::size_t recordBytes(const std::string& key, const Value& value) {
+  std::string line;
+  appendRecord(key, value, &line);
+  return line.size();
+}
+
+// The whole file: header, value lines and the closing line.
+std::size_t fileBytes(std::size_t records, std::size_t count) {
+  return std::strlen(kHeader) + records + std::strlen("end  \n") + numberText(count).size() + 8;
+}
+
+std::string keyForLog(const std::string& key) {
+  std::string shown;
+  escapeInto(key.substr(0, 40), &shown);
+  return key.size() > 40 ? shown + "..." : shown;
+}
+
 }  // namespace
 
 KeyValueStore& KeyValueStore::getInstance() {
@@ -222,46 +266,40 @@ void KeyValueStore::ensureOpenLocked() {
 
 void KeyValueStore::loadLocked() {
   _values.clear();
+  _recordBytes = 0;
   _open = true;
   _dirty = false;
   FileUtils& files = FileUtils::getInstance();
   if (!files.isFileExist(_path)) return;
-  std::string text = files.getStringFromFile(_path);
-  if (parseStore(text, &_values)) return;
+  // The game never writes a file over the ceiling, so a larger one is not its own.
+  const long long size = files.getFileSize(_path);
+  if (size > static_cast<long long>(kMaxFileBytes)) {
+    setAsideLocked("is over its ceiling");
+    return;
+  }
+  std::string text = files.getStringFromFile(_path, kMaxFileBytes);
+  if (parseStore(text, &_values)) {
+    for (const auto& [key, value] : _values) _recordBytes += recordBytes(key, value);
+    return;
+  }
   _values.clear();
+  setAsideLocked("is damaged");
+}
+
+void KeyValueStore::setAsideLocked(const char* why) {
+  FileUtils& files = FileUtils::getInstance();
   const std::string aside = _path + ".corrupt";
   if (files.renameFile(_path, aside)) {
-    engine::log("KeyValueStore: %s is damaged, kept as %s; starting empty", _path.c_str(), aside.c_str());
+    engine::log("KeyValueStore: %s %s, kept as %s; starting empty", _path.c_str(), why, aside.c_str());
   } else {
-    engine::log("KeyValueStore: %s is damaged and cannot be moved aside; starting empty", _path.c_str());
+    engine::log("KeyValueStore: %s %s and cannot be moved aside; starting empty", _path.c_str(), why);
   }
 }
 
 bool KeyValueStore::writeLocked() {
   std::string text = kHeader;
-  for (const auto& [key, value] : _values) {
-    switch (value.index()) {
-      case 0: text += "b "; break;
-      case 1: text += "i "; break;
-      case 2: text += "f "; break;
-      case 3: text += "d "; break;
-      default: text += "s "; break;
-    }
-    escapeInto(key, &text);
-    text += ' ';
-    if (auto b = std::get_if<bool>(&value)) {
-      text += *b ? '1' : '0';
-    } else if (auto i = std::get_if<int>(&value)) {
-      text += numberText(*i);
-    } else if (auto f = std::get_if<float>(&value)) {
-      text += hexBits(floatBits(*f));  // the bit pattern, so every float comes back exactly
-    } else if (auto d = std::get_if<double>(&value)) {
-      text += hexBits(doubleBits(*d));
-    } else {
-      escapeInto(std::get<std::string>(value), &text);
-    }
-    text += '\n';
-  }
+  text.reserve(fileBytes(_recordBytes, _values.size()));
+  for (const auto& [key, value] : _values) appendRecord(key, value, &text);
   std::uint32_t crc = crcOf(text.data(), text.size());
   text += "end " + numberText(_values.size()) + " " + hexBits(crc) + "\n";
   if (!FileUtils::getInstance().writeStringToFile(text, _path)) {
@@ -281,26 +319,42 @@ const KeyValueStore::Value* KeyValueStore::findLocked(const std::string& key) {
 void KeyValueStore::setLocked(const std::string& key, Value value) {
   ensureOpenLocked();
   auto it = _values.find(key);
-  if (it == _values.end()) {
-    _values.emplace(key, std::move(value));
-    _dirty = true;
+  if (it != _values.end()) {
+    // Compare by bits, so that setting -0.0 over 0.0 is a change.
+    bool same = it->second.index() == value.index();
+    if (same) {
+      if (auto f = std::get_if<float>(&value)) {
+        same = floatBits(*f) == floatBits(std::get<float>(it->second));
+      } else if (auto d = std::get_if<double>(&value)) {
+        same = doubleBits(*d) == doubleBits(std::get<double>(it->second));
+      } else {
+        same = it->second == value;
+      }
+    }
+    if (same) return;
+  }
+  // Refused before it is taken, so the file never passes its ceiling.
+  const std::size_t line = recordBytes(key, value);
+  if (line > kMaxEntryBytes) {
+    engine::log("KeyValueStore: the value for \"%s\" takes %zu bytes, over the ceiling of %zu; not set",
+                keyForLog(key).c_str(), line, kMaxEntryBytes);
     return;
   }
-  // Compare by bits, so that setting -0.0 over 0.0 is a change.
-  bool same = it->second.index() == value.index();
-  if (same) {
-    if (auto f = std::get_if<float>(&value)) {
-      same = floatBits(*f) == floatBits(std::get<float>(it->second));
-    } else if (auto d = std::get_if<double>(&value)) {
-      same = doubleBits(*d) == doubleBits(std::get<double>(it->second));
-    } else {
-      same = it->second == value;
-    }
+  const std::size_t old = it == _values.end() ? 0 : recordBytes(key, it->second);
+  const std::size_t records = _recordBytes - old + line;
+  const std::size_t count = _values.size() + (it == _values.end() ? 1 : 0);
+  if (fileBytes(records, count) > kMaxFileBytes) {
+    engine::log("KeyValueStore: the value for \"%s\" would take the file past %zu bytes; not set",
+                keyForLog(key).c_str(), kMaxFileBytes);
+    return;
   }
-  if (!same) {
+  _recordBytes = records;
+  if (it == _values.end()) {
+    _values.emplace(key, std::move(value));
+  } else {
     it->second = std::move(value);
-    _dirty = true;
   }
+  _dirty = true;
 }
 
 bool KeyValueStore::getBoolForKey(const std::string& key, bool defaultValue) {
@@ -397,7 +451,11 @@ void KeyValueStore::setStringForKey(const std::string& key, const std::string& v
 void KeyValueStore::deleteValueForKey(const std::string& key) {
   std::lock_guard<std::mutex> lock(_mutex);
   ensureOpenLocked();
-  if (_values.erase(key) > 0) _dirty = true;
+  auto it = _values.find(key);
+  if (it == _values.end()) return;
+  _recordBytes -= recordBytes(key, it->second);
+  _values.erase(it);
+  _dirty = true;
 }
 
 bool KeyValueStore::flush() {
@@ -420,6 +478,7 @@ std::string KeyValueStore::getStoreFile() {
 void KeyValueStore::purgeForTests() {
   std::lock_guard<std::mutex> lock(_mutex);
   _values.clear();
+  _recordBytes = 0;
   _chosenPath.clear();
   _path.clear();
   _open = false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <map>
 #include <mutex>
 #include <string>
@@ -11,9 +12,14 @@ namespace engine {
 // crash never leaves a half-written store). Keys may hold any bytes. A value read
 // with another type than it was stored with is converted where that makes sense
 // (numbers among each other, text that holds a number), else the default is given.
+//
+// The file has a ceiling: a larger one is read as damaged, and a set that would make one
+// (or a key and value over their own ceiling) is refused with a log line.
 class KeyValueStore {
  public:
   static constexpr const char* kFileName = "settings.store";
+  static constexpr std::size_t kMaxFileBytes = 1u << 20;
+  static constexpr std::size_t kMaxEntryBytes = 64u << 10;  // one key and value, as written
 
   static KeyValueStore& getInstance();
 
@@ -48,12 +54,14 @@ class KeyValueStore {
   KeyValueStore() = default;
   void ensureOpenLocked();
   void loadLocked();
+  void setAsideLocked(const char* why);
   bool writeLocked();
   const Value* findLocked(const std::string& key);
   void setLocked(const std::string& key, Value value);
 
   std::mutex _mutex;
   std::map<std::string, Value> _values;
+  std::size_t _recordBytes = 0;  // the value lines of the file, as writeLocked makes them
   std::string _chosenPath;  // from setStoreFile
   std::string _path;        // the file the values were read from
   bool _open = false;

@@ -63,7 +63,7 @@ std::shared_ptr<Font> Font::open(const std::string& fullPath, int size, int outl
   if (known != datas.end()) {
     data = known->second;
   } else {
-    auto bytes = std::make_shared<std::vector<uint8_t>>(FileUtils::getInstance().getDataFromFile(fullPath));
+    auto bytes = std::make_shared<std::vector<uint8_t>>(FileUtils::getInstance().getDataFromFile(fullPath, kMaxFileBytes));
     if (bytes->empty() || bytes->size() > static_cast<size_t>(INT32_MAX)) {
       log("Font: cannot read %s", fullPath.c_str());
       return nullptr;

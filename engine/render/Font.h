@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +20,10 @@ struct GlyphCoverage {
 // keeps alive. Main thread only.
 class Font {
  public:
+  // Above the largest fonts there are (a whole CJK set, some 20 MB): a larger file is
+  // refused unread and the fallback is used. A font's file is held while it is open.
+  static constexpr size_t kMaxFileBytes = 32u << 20;
+
   // Cached by (full path, size, outline). A missing or bad file falls back to the
   // bundled Latin font with a log line; nullptr only when that fails too.
   static std::shared_ptr<Font> get(const std::string& file, float size, int outline = 0);

@@ -79,9 +79,10 @@ struct JpegDecode {
   jpeg_decompress_struct cinfo;
   JpegErrors errors;
   jpeg_progress_mgr progress;
-  std::vector<uint8_t>* pixels;
+  std::vector<uint8_t>* pixels = nullptr;
   uint32_t width = 0, height = 0;
   bool cmyk = false;
+  bool headerOnly = false;  // stop once the size is read and allowed
 };
 
 // False when refused; the reason is logged.
@@ -105,6 +106,12 @@ bool decodeJpeg(JpegDecode& job, const uint8_t* data, size_t size) {
   if (!sizeAllowed(cinfo.image_width, cinfo.image_height)) {
     jpeg_destroy_decompress(&cinfo);
     return false;
+  }
+  if (job.headerOnly) {
+    job.width = cinfo.image_width;
+    job.height = cinfo.image_height;
+    jpeg_destroy_decompress(&cinfo);
+    return true;
   }
   job.cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   cinfo.out_color_space = job.cmyk ? JCS_CMYK : JCS_EXT_RGBA;
@@ -139,6 +146,8 @@ struct PngDecode {
   int lastPass = 0;
   bool refused = false;  // the size was refused (and logged)
   bool rowsDone = false;
+  bool headerOnly = false;  // stop once the size is read and allowed
+  bool headerDone = false;
 };
 
 void onPngError(png_structp png, png_const_charp message) {
@@ -158,6 +167,12 @@ void onPngInfo(png_structp png, png_infop info) {
   if (!sizeAllowed(width, height)) {
     job->refused = true;
     png_error(png, "size refused");
+  }
+  if (job->headerOnly) {
+    job->width = width;
+    job->height = height;
+    job->headerDone = true;
+    png_error(png, "header read");
   }
   // Everything becomes 8-bit RGBA.
   png_set_expand(png);
@@ -209,6 +224,7 @@ bool decodePng(PngDecode& job, const uint8_t* data, size_t size) {
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
+    if (job.headerDone) return true;
     if (!job.refused) log("Image: cannot decode PNG picture (%s)", job.message);
     return false;
   }
@@ -219,7 +235,7 @@ bool decodePng(PngDecode& job, const uint8_t* data, size_t size) {
   }
   png_destroy_read_struct(&png, &info, nullptr);
   if (!job.rowsDone) {
-    log("Image: PNG picture ends before its last row");
+    log(job.headerOnly ? "Image: PNG picture ends before its header" : "Image: PNG picture ends before its last row");
     return false;
   }
   return true;
@@ -243,6 +259,35 @@ void cmykToRgba(std::vector<uint8_t>& pixels) {
   }
 }
 
+// Both decoders behind one entry: with no pixel buffer only the header is read and checked.
+bool decode(const uint8_t* data, size_t size, std::vector<uint8_t>* pixels, uint32_t* width, uint32_t* height) {
+  if (!data || size == 0 || size > static_cast<size_t>(INT32_MAX)) {
+    log("Image: no picture data");
+    return false;
+  }
+  bool ok = false;
+  if (isPng(data, size)) {
+    PngDecode job;
+    job.pixels = pixels;
+    job.headerOnly = pixels == nullptr;
+    ok = decodePng(job, data, size);
+    if (ok && pixels) premultiply(*pixels);
+    *width = job.width;
+    *height = job.height;
+  } else if (isJpeg(data, size)) {
+    JpegDecode job;
+    job.pixels = pixels;
+    job.headerOnly = pixels == nullptr;
+    ok = decodeJpeg(job, data, size);
+    if (ok && pixels && job.cmyk) cmykToRgba(*pixels);
+    *width = job.width;
+    *height = job.height;
+  } else {
+    log("Image: not a PNG or JPEG picture");
+  }
+  return ok;
+}
+
 }  // namespace
 
 void Image::clear() {
@@ -253,36 +298,21 @@ void Image::clear() {
 
 bool Image::initWithImageData(const uint8_t* data, size_t size) {
   clear();
-  if (!data || size == 0 || size > static_cast<size_t>(INT32_MAX)) {
-    log("Image: no picture data");
-    return false;
-  }
-  bool ok = false;
   uint32_t width = 0, height = 0;
-  if (isPng(data, size)) {
-    PngDecode job;
-    job.pixels = &_pixels;
-    ok = decodePng(job, data, size);
-    if (ok) premultiply(_pixels);
-    width = job.width;
-    height = job.height;
-  } else if (isJpeg(data, size)) {
-    JpegDecode job;
-    job.pixels = &_pixels;
-    ok = decodeJpeg(job, data, size);
-    if (ok && job.cmyk) cmykToRgba(_pixels);
-    width = job.width;
-    height = job.height;
-  } else {
-    log("Image: not a PNG or JPEG picture");
-    return false;
-  }
-  if (!ok) {
+  if (!decode(data, size, &_pixels, &width, &height)) {
     clear();
     return false;
   }
   _width = static_cast<int>(width);
   _height = static_cast<int>(height);
+  return true;
+}
+
+bool Image::readHeader(const uint8_t* data, size_t size, int* width, int* height) {
+  uint32_t w = 0, h = 0;
+  if (!decode(data, size, nullptr, &w, &h)) return false;
+  if (width) *width = static_cast<int>(w);
+  if (height) *height = static_cast<int>(h);
   return true;
 }
 
@@ -294,7 +324,7 @@ bool Image::initWithImageFile(const std::string& path) {
     log("Image: file not found: %s", path.c_str());
     return false;
   }
-  const std::vector<uint8_t> data = files.getDataFromFile(full);
+  const std::vector<uint8_t> data = files.getDataFromFile(full, kMaxFileBytes);
   if (data.empty()) {
     log("Image: cannot read %s", full.c_str());
     return false;

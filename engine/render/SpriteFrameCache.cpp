@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 
 #include "engine/base/Log.h"
+#include "engine/base/Xml.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture2D.h"
@@ -174,14 +175,14 @@ void SpriteFrameCache::addSheet(const std::string& plist, const std::string* tex
   }
   if (_sheets.count(full)) return;
 
-  const std::string text = files.getStringFromFile(full);
+  const std::string text = files.getStringFromFile(full, kMaxFileBytes);
   pugi::xml_document doc;
-  const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
+  std::string error;
+  const bool parsed = parseXml(doc, text.data(), text.size(), kMaxTags, &error);
   pugi::xml_node root = doc.child("plist").child("dict");
   pugi::xml_node frames = dictValue(root, "frames");
   if (!parsed || !frames || std::strcmp(frames.name(), "dict") != 0) {
-    log("SpriteFrameCache: bad sheet %s (%s)", plist.c_str(),
-        parsed ? "no frames" : parsed.description());
+    log("SpriteFrameCache: bad sheet %s (%s)", plist.c_str(), parsed ? "no frames" : error.c_str());
     return;
   }
 
@@ -211,7 +212,12 @@ void SpriteFrameCache::addSheet(const std::string& plist, const std::string* tex
   }
 
   std::vector<std::string>& names = _sheets[full];
+  int read = 0;
   for (pugi::xml_node key = frames.child("key"); key; key = key.next_sibling("key")) {
+    if (read++ == kMaxFrames) {
+      log("SpriteFrameCache: sheet %s has more than %d frames; the rest are not read", plist.c_str(), kMaxFrames);
+      break;
+    }
     const std::string name = key.text().get();
     pugi::xml_node dict = key.next_sibling();
     FrameData f;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <set>
@@ -15,6 +16,13 @@ class SpriteFrame;
 // formats 0 to 3). Main thread only.
 class SpriteFrameCache {
  public:
+  // Ceilings on a sheet, far above a real one (a few hundred frames, some hundred KB):
+  // a larger file is refused unread, a file of more tags than its frames could need is
+  // refused unparsed, and frames past the count are not read, with one log line each.
+  static constexpr size_t kMaxFileBytes = 8u << 20;
+  static constexpr int kMaxFrames = 8192;
+  static constexpr size_t kMaxTags = size_t(kMaxFrames) * 32;  // a frame with every key takes about 30
+
   static SpriteFrameCache* getInstance();
   static void destroyInstance();
   ~SpriteFrameCache();
@@ -24,6 +32,7 @@ class SpriteFrameCache {
   // The texture is named by the sheet's metadata ("textureFileName", else
   // "realTextureFileName", beside the sheet), else the sheet's name with ".png". A missing
   // or bad sheet or texture adds no frames and logs why. Loading a sheet twice is a no-op.
+  // A sheet over a ceiling below reads as missing, or keeps its first kMaxFrames frames.
   void addSpriteFramesWithFile(const std::string& plist);
   void addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile);
   void addSpriteFrame(SpriteFrame* frame, const std::string& name);

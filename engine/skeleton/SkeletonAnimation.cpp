@@ -28,7 +28,7 @@ bool SkeletonAnimation::load(const std::string& jsonFile, const std::string& atl
     log("skeleton: cannot read %s", atlasFile.c_str());
     return false;
   }
-  std::string json = files.getStringFromFile(jsonFile);
+  std::string json = files.getStringFromFile(jsonFile, SkeletonJson::kMaxFileBytes);
   if (json.empty()) {
     log("skeleton: cannot read %s", jsonFile.c_str());
     return false;

@@ -523,9 +523,14 @@ std::unique_ptr<SkeletonData> Reader::read(const Value& root) {
 
 std::unique_ptr<SkeletonData> SkeletonJson::read(const std::string& json, const Atlas* atlas, float scale) {
   rapidjson::Document doc;
-  if (!parseJson(doc, json)) {
-    log("skeleton: bad JSON %s", jsonError(doc).c_str());
+  const JsonKept kept = parseJsonKept(doc, json.data(), json.size(), {kMaxEntries, kMaxValues});
+  if (kept.result.IsError()) {
+    log("skeleton: bad JSON %s", jsonError(kept.result).c_str());
     return nullptr;
+  }
+  if (kept.dropped) {
+    log("skeleton: more than %zu entries in a list, or %zu values in all; the rest is not read", kMaxEntries,
+        kMaxValues);
   }
   Reader reader(atlas, scale);
   auto data = reader.read(doc);

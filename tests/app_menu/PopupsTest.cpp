@@ -4,6 +4,7 @@
 
 #include "app_menu/MenuTest.h"
 #include "online/AdAppPopup.h"
+#include "online/CommonRPC.h"
 #include "online/EventAppPopup.h"
 
 namespace {
@@ -80,6 +81,20 @@ TEST_F(PopupsTest, EventsComeOneAfterAnotherThenOnePromotion) {
   // One promotion only.
   tapItem(promo, AdAppPopup::kCloseTag);
   advance(1.0f);
+  EXPECT_EQ(popupsOnMenu(), 0);
+}
+
+TEST_F(PopupsTest, AnAnswerOfThousandsOfEventsShowsNoMoreThanTheListsCeiling) {
+  MainScene* menu = openAnsweredMenu("many-events");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(util()->events.size(), CommonRPC::kMaxListEntries);
+  unsigned closed = 0;
+  while (EventAppPopup* popup = eventPopup(menu)) {
+    ASSERT_LT(closed, 2 * CommonRPC::kMaxListEntries) << "a popup still covers the menu";
+    tapItem(popup, EventAppPopup::kCloseTag);
+    ++closed;
+  }
+  EXPECT_EQ(closed, CommonRPC::kMaxListEntries);
   EXPECT_EQ(popupsOnMenu(), 0);
 }
 

@@ -1,6 +1,7 @@
 #include "tools/demo-service/DemoService.h"
 #include "tools/demo-service/Png.h"
 #include "tools/demo-service/Zip.h"
+#include "engine/render/Image.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <thread>
@@ -557,6 +559,45 @@ TEST_F(DemoServiceTest, HostileScenariosNameTheirPictureOrStreamTheirAnswer) {
   rapidjson::Document doc;
   doc.Parse(answer->body.c_str(), answer->body.size());
   EXPECT_FALSE(doc.HasParseError());
+}
+
+TEST_F(DemoServiceTest, PictureListScenariosListThousandsWithinTheAnswersCeiling) {
+  struct Case {
+    const char* scenario;
+    const char* list;
+    unsigned count;
+  } cases[] = {
+      {"many-pictures", "popup_list", demo::kManyPictures},
+      {"many-events", "event_info", demo::kManyEvents},
+      {"junk-pictures", "event_info", static_cast<unsigned>(std::size(demo::kJunkPictures))},
+      {"slow-pictures", "event_info", demo::kSlowPictures},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    ASSERT_TRUE(service.setScenario(c.scenario));
+    auto res = client().Post(kInitPath, "os=android", kForm);
+    ASSERT_TRUE(res);
+    EXPECT_LT(res->body.size(), 256u << 10) << "the game's ceiling on the start-up answer";
+    rapidjson::Document doc;
+    doc.Parse(res->body.c_str(), res->body.size());
+    ASSERT_TRUE(doc.IsObject());
+    EXPECT_EQ(doc[c.list].Size(), c.count);
+  }
+
+  // The many pictures are one real picture padded; the junk is no picture to show.
+  auto many = client().Get("/img/many_2999.png");
+  ASSERT_TRUE(many);
+  EXPECT_EQ(many->body.size(), demo::kManyPictureBytes);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(many->body.data());
+  EXPECT_TRUE(engine::Image().initWithImageData(bytes, many->body.size()));
+  for (const char* name : demo::kJunkPictures) {
+    SCOPED_TRACE(name);
+    auto junk = client().Get((std::string("/img/") + name).c_str());
+    ASSERT_TRUE(junk);
+    EXPECT_EQ(junk->status, 200);
+    EXPECT_FALSE(engine::Image::readHeader(reinterpret_cast<const std::uint8_t*>(junk->body.data()),
+                                           junk->body.size()));
+  }
 }
 
 TEST_F(DemoServiceTest, ServerTimeIsSettableOrTheWallClock) {

@@ -24,7 +24,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kRunLimitSeconds = 120;
-constexpr long kPeakLimitKb = 300 * 1024;
 // Above the demo logo's run: a refused decode may take 40 MB before it is stopped, and a
 // sanitizer build keeps what was freed a while; decoding the whole sound would take
 // hundreds of MB.
@@ -69,17 +68,14 @@ void finish(GameRun& run) {
 void runInWindow(const Title* title, GameRun& run) {
   std::vector<std::string> arguments = prepare(title, run);
   // Named outright: the runner takes a dummy video driver only when asked for it.
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const std::vector<std::string> drivers = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
   const Clock::time_point launch = Clock::now();
   std::optional<Clock::time_point> menuAt;
   auto quitWhen = [&] {
     if (!menuAt && !run.service.requests().empty()) menuAt = Clock::now();
     return menuAt && Clock::now() - *menuAt > kMenuRuns;
   };
-  run.result = e2e::runJobsgame(arguments, run.folder.root() / "output.txt", kRunLimitSeconds, quitWhen);
-  unsetenv("SDL_VIDEODRIVER");
-  unsetenv("SDL_AUDIODRIVER");
+  run.result = e2e::runJobsgame(arguments, run.folder.root() / "output.txt", kRunLimitSeconds, drivers, quitWhen);
   finish(run);
   if (menuAt) run.menuAfter = std::chrono::duration<double>(*menuAt - launch).count();
 }
@@ -100,7 +96,7 @@ void expectLittleMemory(const char* what, const GameRun& run, const GameRun& dem
               e2e::kSanitized ? " (sanitizer build)" : "");
   EXPECT_LT(run.result.peakKb - demo.result.peakKb, kGrowthLimitKb);
   if (!e2e::kSanitized) {
-    EXPECT_LT(run.result.peakKb, kPeakLimitKb);
+    EXPECT_LT(run.result.peakKb, e2e::kPeakLimitKb);
   }
 }
 

@@ -57,6 +57,21 @@ TEST(InputScriptTest, EveryEventLandsOnItsFrame) {
   }
 }
 
+// An editor's byte-order mark before the first line is no part of it; anywhere else it is.
+TEST(InputScriptTest, OnlyALeadingByteOrderMarkIsPassedOver) {
+  const std::string mark = "\xEF\xBB\xBF";
+  std::vector<InputEvent> events;
+  std::string error;
+  ASSERT_TRUE(InputScript::parse(mark + "1.5 tap 1 2\n", "in.txt", events, error)) << error;
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].time, 1.5);
+  EXPECT_EQ(events[0].line, 1);
+  EXPECT_TRUE(InputScript::parse(mark + "# a comment first\n", "in.txt", events, error)) << error;
+  EXPECT_FALSE(InputScript::parse(mark + mark + "1 tap 1 2\n", "in.txt", events, error));
+  EXPECT_FALSE(InputScript::parse("1 tap 1 2\n" + mark + "2 tap 1 2\n", "in.txt", events, error));
+  EXPECT_EQ(error, "in.txt:2: bad time '" + mark + "2' (want seconds since launch)");
+}
+
 TEST(InputScriptTest, ShotNamesStayInTheShotsFolder) {
   for (const char* good : {"menu", "a.b", "logo_1", "x-y"}) EXPECT_TRUE(InputScript::isShotName(good)) << good;
   for (const char* bad : {"", ".", "..", "../x", "a/b", "/abs", "a\\b", "a..b", "tab\there"}) {
@@ -126,7 +141,8 @@ TEST(RunnerOptionsTest, AHeadlessLineIsReadWhole) {
   const char* argv[] = {"jobsgame", "--headless", "--seconds", "2.5", "--input", "in.txt",
                         "--shots", "out", "--assets", "a", "--writable", "w",
                         "--service", "127.0.0.1:9", "--offline", "--story", "3", "--shuffle-seed", "7",
-                        "--wall-clock", "1767225602"};
+                        "--wall-clock", "1767225602", "--set", "host_open_pages=on",
+                        "--set", "host_version_code=12", "--set", "content_host=localhost:8"};
   RunnerOptions options;
   std::string error;
   ASSERT_TRUE(RunnerOptions::parse(static_cast<int>(std::size(argv)), argv, options, error)) << error;
@@ -141,6 +157,13 @@ TEST(RunnerOptionsTest, AHeadlessLineIsReadWhole) {
   EXPECT_EQ(options.story, 3);
   EXPECT_EQ(options.shuffleSeed, 7);
   EXPECT_EQ(options.wallClock, 1767225602);
+  ASSERT_EQ(options.settings.size(), 3u);
+  EXPECT_EQ(options.settings[0].key, "host_open_pages");
+  EXPECT_EQ(options.settings[0].value, (RunnerOptions::Setting::Value(true)));
+  EXPECT_EQ(options.settings[1].key, "host_version_code");
+  EXPECT_EQ(options.settings[1].value, (RunnerOptions::Setting::Value(12)));
+  EXPECT_EQ(options.settings[2].key, "content_host");
+  EXPECT_EQ(options.settings[2].value, (RunnerOptions::Setting::Value(std::string("localhost:8"))));
 }
 
 }  // namespace

@@ -25,21 +25,43 @@ extern char** environ;
 
 namespace e2e {
 
+namespace {
+
+std::string nameOf(const std::string& entry) { return entry.substr(0, entry.find('=')); }
+
+// Null-terminated, for the exec family; the words must outlive it.
+std::vector<char*> pointersTo(std::vector<std::string>& words) {
+  std::vector<char*> pointers;
+  for (std::string& word : words) pointers.push_back(word.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+}  // namespace
+
 RunResult runJobsgame(const std::vector<std::string>& arguments, const fs::path& log, double limitSeconds,
-                      const std::function<bool()>& quitWhen) {
+                      const std::vector<std::string>& environment, const std::function<bool()>& quitWhen) {
   RunResult result;
   std::vector<std::string> words = {JOBSGAME_PATH};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = pointersTo(words);
+  std::vector<std::string> variables;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string name = nameOf(*entry);
+    auto changes = [&](const std::string& change) { return nameOf(change) == name; };
+    if (std::none_of(environment.begin(), environment.end(), changes)) variables.push_back(*entry);
+  }
+  for (const std::string& change : environment) {
+    if (change.find('=') != std::string::npos) variables.push_back(change);
+  }
+  std::vector<char*> envp = pointersTo(variables);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   pid_t child = 0;
-  int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     ADD_FAILURE() << "cannot start " << JOBSGAME_PATH;

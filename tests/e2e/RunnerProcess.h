@@ -19,8 +19,8 @@ namespace e2e {
 
 namespace fs = std::filesystem;
 
-// A sanitizer build keeps shadow memory and freed blocks: only a growth of memory over a
-// plain run tells there; a plain build must also stay under the game's own limit.
+// A sanitizer build keeps shadow memory and freed blocks: a run's peak tells only against
+// a plain run's. A plain build's run must stay under the game's own limit.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
 #elif defined(__has_feature)
@@ -32,6 +32,7 @@ constexpr bool kSanitized = false;
 #else
 constexpr bool kSanitized = false;
 #endif
+constexpr long kPeakLimitKb = 300 * 1024;
 
 struct RunResult {
   int status = -1;  // exit status, or -1 when it did not start or did not exit by itself
@@ -40,9 +41,11 @@ struct RunResult {
 };
 
 // Starts jobsgame with these arguments (no shell), its stdout and stderr into the log, and
-// waits; past the limit it is killed and the run fails the test. A window run, which has no
-// end of its own, is asked to quit (SIGTERM) once `quitWhen` says so.
+// waits; past the limit it is killed and the run fails the test. `environment` changes
+// this process's environment for it: "NAME=VALUE" sets NAME, a bare "NAME" removes it. A
+// window run, which has no end of its own, is asked to quit (SIGTERM) once `quitWhen` says so.
 RunResult runJobsgame(const std::vector<std::string>& arguments, const fs::path& log, double limitSeconds,
+                      const std::vector<std::string>& environment = {},
                       const std::function<bool()>& quitWhen = {});
 
 std::string readFile(const fs::path& path);

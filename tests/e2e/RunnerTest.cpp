@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "RunnerProcess.h"
+#include "host/DesktopHost.h"
 
 namespace fs = std::filesystem;
 
@@ -335,6 +336,16 @@ TEST_F(RunnerTest, ABadCommandLineIsRefused) {
       {"--headless", "--seconds", "2", "--input", (_root / "none.txt").string()},
       {"--frobnicate"},
       {"--writable"},
+      {"--set", "isCheckPrivacy=on"},
+      {"--set", "service_host=127.0.0.1:9"},
+      {"--set", "host_wifi"},
+      {"--set", "=on"},
+      {"--set", "host_wifi=yes"},
+      {"--set", "host_version_code=0"},
+      {"--set", "host_version_code=1000000"},
+      {"--set", "host_country=K R"},
+      {"--set", "host_package_id="},
+      {"--set", "policy_host=nohost"},
   };
   for (const auto& arguments : cases) {
     RunResult result = run(arguments);
@@ -345,6 +356,69 @@ TEST_F(RunnerTest, ABadCommandLineIsRefused) {
   RunResult noShots = run({"--headless", "--seconds", "1", "--assets", DEMO_ASSETS_DIR,
                            "--input", writeInput("0.5 shot a\n").string()});
   EXPECT_EQ(noShots.status, 2) << noShots.output;
+  // A story the pack does not hold (the demo pack has story 0 only), refused before
+  // anything is stored.
+  RunResult noStory = run({"--headless", "--seconds", "1", "--assets", DEMO_ASSETS_DIR, "--writable",
+                           _writable.string(), "--service", serviceAddress(), "--story", "5"});
+  EXPECT_EQ(noStory.status, 2) << noStory.output;
+  EXPECT_NE(noStory.output.find("holds no story 5"), std::string::npos) << noStory.output;
+  EXPECT_FALSE(fs::exists(_writable / engine::KeyValueStore::kFileName));
+}
+
+// With no display SDL falls back on a driver that shows nothing, where the window would run
+// for ever unseen: the runner refuses unless SDL_VIDEODRIVER names that driver.
+TEST_F(RunnerTest, WithNoDisplayTheWindowDoesNotStart) {
+  const std::vector<std::string> arguments = {"--assets", DEMO_ASSETS_DIR, "--writable", _writable.string(),
+                                              "--offline"};
+  const std::vector<std::vector<std::string>> environments = {
+      {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+      {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"},
+  };
+  for (const auto& environment : environments) {
+    RunResult result = e2e::runJobsgame(arguments, _root / "output.txt", kRunTimeLimitSeconds, environment);
+    EXPECT_EQ(result.status, 1) << environment.back() << " " << result.output;
+    EXPECT_NE(result.output.find("jobsgame: no display: "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("(try --headless)"), std::string::npos) << result.output;
+  }
+}
+
+TEST_F(RunnerTest, AnInputFileMayStartWithAByteOrderMark) {
+  RunResult result = runHeadless(1.0, "\xEF\xBB\xBF" "0.5 shot marked\n");
+  ASSERT_EQ(result.status, 0) << result.output;
+  EXPECT_TRUE(fs::exists(_shots / "marked.png"));
+}
+
+// --set stores the host's settings through the store, so the stored consent stays; the
+// policy pages and the content files follow --service unless --set points them elsewhere.
+TEST_F(RunnerTest, SettingsAndAddressesGoThroughTheStore) {
+  const std::string view = "3.0 tap 812 362\n";  // the consent's View link of the terms
+  RunResult first = runHeadless(3.5, view, {"--set", "host_open_pages=off", "--set", "host_version_code=12",
+                                            "--set", "host_country=US", "--set", "host_wifi=off"});
+  ASSERT_EQ(first.status, 0) << first.output;
+  EXPECT_NE(first.output.find("host: web view http://" + serviceAddress() + "/policy/en/service/"), std::string::npos)
+      << first.output;
+  {
+    engine::KeyValueStore& store = storeAfterRun();
+    EXPECT_EQ(store.getStringForKey("policy_host"), serviceAddress());
+    EXPECT_EQ(store.getStringForKey("content_host"), serviceAddress());
+    const host::DesktopHostOptions host = host::DesktopHostOptions::fromSettings();
+    EXPECT_FALSE(host.openPages);
+    EXPECT_EQ(host.versionCode, 12);
+    EXPECT_EQ(host.countryCode, "US");
+    EXPECT_FALSE(host.wifiConnected);
+    EXPECT_TRUE(host.networkConnected) << "a setting not given is left as it was";
+  }
+
+  storeBool("isCheckPrivacy", true);
+  RunResult second = runHeadless(0.5, "", {"--set", "policy_host=127.0.0.1:9", "--set", "host_wifi=on"});
+  ASSERT_EQ(second.status, 0) << second.output;
+  engine::KeyValueStore& store = storeAfterRun();
+  EXPECT_TRUE(store.getBoolForKey("isCheckPrivacy", false)) << "the stored consent was lost";
+  EXPECT_EQ(store.getStringForKey("policy_host"), "127.0.0.1:9");
+  EXPECT_EQ(store.getStringForKey("content_host"), serviceAddress());
+  const host::DesktopHostOptions host = host::DesktopHostOptions::fromSettings();
+  EXPECT_TRUE(host.wifiConnected);
+  EXPECT_EQ(host.versionCode, 12) << "kept from the run before";
 }
 
 }  // namespace

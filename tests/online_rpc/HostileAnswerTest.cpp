@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "OnlineTestSupport.h"
+#include "engine/base/Log.h"
 #include "support/Bounded.h"
 
 namespace {
@@ -42,6 +44,47 @@ TEST_F(RpcTest, HostileAnswersAreReadWithinBounds) {
     const long long size = static_cast<long long>(c.json.size());
     EXPECT_LT(cost.seconds, bounded::kSeconds);
     EXPECT_LT(cost.peakBytes, 32 * bounded::kMB + 16 * size) << "answer of " << size << " bytes";
+  }
+}
+
+// Lists of any length within the answer's ceiling: only the first entries are read, so the
+// pictures queued and the popups to show stay few.
+TEST_F(RpcTest, HostileListsAreReadUpToTheirCeiling) {
+  auto list = [](const std::string& entry, int count) {
+    std::string out = "[";
+    for (int i = 0; i < count; ++i) out += (i ? "," : "") + entry;
+    return out + "]";
+  };
+  const std::string event = R"({"tbl_key":"1","img_url":"http://127.0.0.1:1/img/e.png"})";
+  const std::string promotion = R"({"img_url":"http://127.0.0.1:1/img/","img":"p.png"})";
+  const unsigned ceiling = CommonRPC::kMaxListEntries;
+  struct Case {
+    const char* what;
+    std::string json;
+    unsigned events, promotions;
+    bool logged;
+  } cases[] = {
+      {"1,444 events", R"({"event_info":)" + list(event, 1444) + "}", ceiling, 0, true},
+      {"3,000 promotions", R"({"popup_list":)" + list(promotion, 3000) + "}", 0, ceiling, true},
+      {"both lists at their ceiling",
+       R"({"event_info":)" + list(event, ceiling) + R"(,"popup_list":)" + list(promotion, ceiling) + "}", ceiling,
+       ceiling, false},
+      {"empty entries before the pictures",
+       R"({"event_info":[)" + list("{}", ceiling).substr(1, 3 * ceiling - 1) + "," + list(event, 100).substr(1) + "}", 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    freshStart();
+    CommonRPC* rpc = CommonRPC::getInstance();
+    rpc->imageQueue.clear();
+    std::vector<std::string> lines;
+    engine::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    EXPECT_TRUE(rpc->readInitData(c.json.data(), c.json.size()));
+    engine::setLogSink(nullptr);
+    EXPECT_EQ(util()->events.size(), c.events);
+    EXPECT_EQ(util()->popups.size(), c.promotions);
+    EXPECT_EQ(rpc->imageQueue.size(), c.events + c.promotions);
+    EXPECT_EQ(lines.size(), c.logged ? 1u : 0u);
   }
 }
 

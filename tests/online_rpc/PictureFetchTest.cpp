@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "OnlineTestSupport.h"
+#include "engine/app/Director.h"
 #include "engine/net/HttpClient.h"
+#include "engine/platform/Clock.h"
 
 using onlinetest::fs::path;
 using onlinetest::pumpFor;
@@ -42,6 +44,15 @@ class PictureFetchTest : public RpcTest {
       EXPECT_EQ(readFile(file), served(name));
       EXPECT_TRUE(engine::KeyValueStore::getInstance().getBoolForKey(name, false));
     }
+  }
+
+  // What the fetched pictures take in the writable folder.
+  uintmax_t pictureBytes() {
+    uintmax_t total = 0;
+    for (const auto& entry : onlinetest::fs::directory_iterator(scratch.writable())) {
+      if (entry.path().filename() != engine::KeyValueStore::kFileName) total += entry.file_size();
+    }
+    return total;
   }
 
   // No picture beside the expected ones, and no temporary file left.
@@ -168,6 +179,85 @@ TEST_F(PictureFetchTest, AnAddressWithoutAPictureNameIsNeverRequested) {
 
   EXPECT_EQ(logged("GET"), gets({"event_1.png"}));
   EXPECT_EQ(filesInWritable(), std::vector<std::string>{"event_1.png"});
+}
+
+TEST_F(PictureFetchTest, BytesThatAreNoPictureAreSkippedAndAskedForAgainNextTime) {
+  ASSERT_TRUE(service.setScenario("junk-pictures"));
+  const std::vector<std::string> junk(std::begin(demo::kJunkPictures), std::end(demo::kJunkPictures));
+  std::vector<std::string> order = {"header_youtube.png", "header_more.png"};
+  order.insert(order.end(), junk.begin(), junk.end());
+
+  EXPECT_TRUE(startAndWait(rpc));
+
+  EXPECT_EQ(logged("GET"), gets(order));
+  EXPECT_EQ(filesInWritable(), (std::vector<std::string>{"header_more.png", "header_youtube.png"}));
+  for (const std::string& name : junk) EXPECT_FALSE(engine::KeyValueStore::getInstance().getBoolForKey(name, false));
+  EXPECT_TRUE(rpc.imageQueue.empty());
+
+  service.clearRequests();
+  EXPECT_TRUE(startAndWait(rpc));
+  EXPECT_EQ(logged("GET"), gets(junk));
+}
+
+TEST_F(PictureFetchTest, ThePicturesKeptStayWithinTheirBudgetOverEveryStart) {
+  ASSERT_TRUE(service.setScenario("many-pictures"));
+
+  EXPECT_TRUE(startAndWait(rpc));
+
+  // Thousands listed, the list's ceiling asked for, the budget's worth kept.
+  EXPECT_EQ(logged("GET").size(), 2 + CommonRPC::kMaxListEntries);
+  EXPECT_LE(pictureBytes(), CommonRPC::kPictureBudgetBytes);
+  EXPECT_GT(pictureBytes() + demo::kManyPictureBytes, CommonRPC::kPictureBudgetBytes);
+  const std::vector<std::string> kept = filesInWritable();
+  const size_t many = kept.size() - 2;
+  EXPECT_EQ(many, (CommonRPC::kPictureBudgetBytes - 1) / demo::kManyPictureBytes);
+  EXPECT_TRUE(engine::KeyValueStore::getInstance().getBoolForKey("many_0000.png", false));
+  EXPECT_FALSE(engine::KeyValueStore::getInstance().getBoolForKey("many_0019.png", false));
+  EXPECT_TRUE(rpc.imageQueue.empty());
+
+  // The next start asks for the rest again and keeps none of them.
+  service.clearRequests();
+  EXPECT_TRUE(startAndWait(rpc));
+  EXPECT_EQ(logged("GET").size(), CommonRPC::kMaxListEntries - many);
+  EXPECT_EQ(filesInWritable(), kept);
+}
+
+TEST_F(PictureFetchTest, AFetchPastItsDeadlineFailsWithThePictureInFlightLeftAtTheFront) {
+  engine::ManualClock clock;
+  engine::Director* director = engine::Director::getInstance();
+  director->setClock(&clock);
+  ASSERT_TRUE(service.setScenario("slow-pictures"));
+  const std::string slow = service.baseUrl() + "/img/slow_1.png";
+
+  rpc.startNetwork([this](bool ok) { results.push_back(ok); });
+  ASSERT_TRUE(pumpUntil([&] { return logged("GET").size() == 3; }));
+  EXPECT_EQ(logged("GET").back(), "GET /img/slow_1.png");
+
+  // A frame that comes with no time, as the first after the background does, counts nothing.
+  clock.advance(2 * CommonRPC::kPictureFetchSeconds);
+  director->tick(0);
+  for (int frame = 0; frame < 2; ++frame) {
+    clock.advance(CommonRPC::kPictureFetchSeconds / 2);
+    director->tick(1.0f / 60);
+  }
+  EXPECT_TRUE(results.empty());
+  clock.advance(1.0);
+  director->tick(1.0f / 60);
+  EXPECT_EQ(results, std::vector<bool>{false});
+  ASSERT_EQ(rpc.imageQueue.size(), static_cast<size_t>(demo::kSlowPictures));
+  EXPECT_EQ(rpc.imageQueue.front(), slow);
+
+  // The transfer's own end, later, changes nothing: no second result, nothing kept.
+  service.stop();
+  ASSERT_TRUE(pumpUntil([] { return engine::HttpClient::getInstance()->inFlight() == 0; }));
+  pumpFor(0.2);
+  clock.advance(CommonRPC::kPictureFetchSeconds);
+  director->tick(1.0f / 60);
+  EXPECT_EQ(results, std::vector<bool>{false});
+  EXPECT_EQ(rpc.imageQueue.front(), slow);
+  EXPECT_EQ(filesInWritable(), (std::vector<std::string>{"header_more.png", "header_youtube.png"}));
+  EXPECT_FALSE(engine::KeyValueStore::getInstance().getBoolForKey("slow_1.png", false));
+  director->setClock(nullptr);
 }
 
 }  // namespace

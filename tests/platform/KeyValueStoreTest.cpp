@@ -2,12 +2,15 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -34,6 +37,17 @@ std::string readRaw(const std::string& path) {
 
 void writeRaw(const std::string& path, const std::string& content) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+}
+
+// A sound store file, count and CRC right, of one text value "v" filling it to `size` bytes.
+std::string storeFileOf(std::size_t size) {
+  const std::string head = "jobs-settings 1\ns v ";
+  const std::size_t closing = std::strlen("end 1 00000000\n");
+  std::string text = head + std::string(size - head.size() - 1 - closing, 'x') + "\n";
+  char end[32];
+  std::snprintf(end, sizeof end, "end 1 %08lX\n",
+                crc32(0L, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
+  return text + end;
 }
 
 template <typename T>
@@ -272,6 +286,118 @@ TEST_F(KeyValueStoreTest, WithoutAChosenFileTheStoreFollowsTheWritableFolder) {
   EXPECT_EQ(store.getIntegerForKey("is_korean", 1), 2);
   files.setWritablePath(savedWritable);
   store.purgeForTests();
+}
+
+TEST_F(KeyValueStoreTest, AFileOverTheCeilingIsKeptAsideAndTheStoreStartsEmpty) {
+  const std::string atCeiling = storeFileOf(KeyValueStore::kMaxFileBytes);
+  ASSERT_EQ(atCeiling.size(), KeyValueStore::kMaxFileBytes);
+  writeRaw(file, atCeiling);
+  EXPECT_EQ(store.getStringForKey("v", "").size(), atCeiling.size() - 36) << "a file at the ceiling reads";
+  EXPECT_TRUE(logLines.empty());
+
+  for (std::size_t size : {KeyValueStore::kMaxFileBytes + 1, std::size_t{40} << 20}) {
+    SCOPED_TRACE(size);
+    writeRaw(file, storeFileOf(size));
+    fs::remove(file + ".corrupt");
+    logLines.clear();
+    reopen();
+    EXPECT_EQ(store.getStringForKey("v", "empty"), "empty");
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(fs::file_size(file + ".corrupt"), size);
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_NE(logLines[0].find("over its ceiling"), std::string::npos) << logLines[0];
+
+    store.setIntegerForKey("popup_index", 1);
+    ASSERT_TRUE(store.flush());
+    reopen();
+    EXPECT_EQ(store.getIntegerForKey("popup_index", -1), 1);
+  }
+}
+
+TEST_F(KeyValueStoreTest, AValueOverItsCeilingIsRefused) {
+  const std::size_t ceiling = KeyValueStore::kMaxEntryBytes;
+  struct Case {
+    const char* what;
+    std::string key, value;
+    bool kept;
+  } cases[] = {
+      {"a text well within", "current_ssl_version", std::string(ceiling - 64, 'x'), true},
+      {"a text over", "current_ssl_version", std::string(ceiling, 'x'), false},
+      {"a text whose bytes are written escaped", "current_ssl_version", std::string(ceiling / 2, ' '), false},
+      {"a key over", std::string(ceiling, 'k') + ".png", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    logLines.clear();
+    store.setStringForKey(c.key, c.value);
+    EXPECT_EQ(store.getStringForKey(c.key, "unset"), c.kept ? c.value : "unset");
+    EXPECT_EQ(logLines.size(), c.kept ? 0u : 1u);
+    store.deleteValueForKey(c.key);
+  }
+  // A refused change keeps the value there was.
+  store.setStringForKey("current_ssl_version", "3");
+  store.setStringForKey("current_ssl_version", std::string(ceiling, 'x'));
+  EXPECT_EQ(store.getStringForKey("current_ssl_version", ""), "3");
+}
+
+TEST_F(KeyValueStoreTest, ASetThatWouldTakeTheFilePastItsCeilingIsRefused) {
+  const std::string value(KeyValueStore::kMaxEntryBytes - 100, 'x');
+  std::size_t taken = 0;
+  while (taken < 100) {
+    logLines.clear();
+    const std::string key = "v" + std::to_string(taken);
+    store.setStringForKey(key, value);
+    if (store.getStringForKey(key, "") != value) break;
+    ++taken;
+  }
+  EXPECT_EQ(taken, KeyValueStore::kMaxFileBytes / KeyValueStore::kMaxEntryBytes);
+  ASSERT_EQ(logLines.size(), 1u);
+  EXPECT_NE(logLines[0].find("past"), std::string::npos) << logLines[0];
+  ASSERT_TRUE(store.flush());
+  EXPECT_LE(fs::file_size(file), KeyValueStore::kMaxFileBytes);
+
+  // Full: a change that does not grow the file still goes in, and room made is taken again.
+  logLines.clear();
+  store.setStringForKey("v0", std::string(value.size(), 'y'));
+  EXPECT_EQ(store.getStringForKey("v0", ""), std::string(value.size(), 'y'));
+  store.deleteValueForKey("v1");
+  store.setStringForKey("v" + std::to_string(taken), value);
+  EXPECT_EQ(store.getStringForKey("v" + std::to_string(taken), ""), value);
+  EXPECT_TRUE(logLines.empty());
+  ASSERT_TRUE(store.flush());
+  EXPECT_LE(fs::file_size(file), KeyValueStore::kMaxFileBytes);
+  reopen();
+  EXPECT_EQ(store.getStringForKey("v" + std::to_string(taken), ""), value);
+  EXPECT_TRUE(logLines.empty());
+}
+
+// Years of use: the game's own keys, a flag for each of hundreds of fetched pictures and a
+// snooze for each of hundreds of events, all well inside the ceiling.
+TEST_F(KeyValueStoreTest, TheGamesOwnKeysStayFarBelowTheCeiling) {
+  for (const char* key : {"isBackSound", "isNarration", "isAutoPlay", "isGameAutoPlay", "isCheckPrivacy",
+                          "isStoryTutorial", "isFirst", "visible_0"}) {
+    store.setBoolForKey(key, true);
+  }
+  for (const char* key : {"is_korean", "popup_index", "grade_0", "weight_0", "weight", "story0_0_en", "game0_0_en",
+                          "dur0_0", "dur1_0", "dur0_-1", "dur1_-1"}) {
+    store.setIntegerForKey(key, -1);
+  }
+  store.setFloatForKey("interval_popup_time", 1612345638912.0f);
+  store.setFloatForKey("popup_setting_time", 1612345638912.0f);
+  store.setStringForKey("current_ssl_version", "20260101");
+  store.setStringForKey("service_host", "service.example.org:443");
+  store.setStringForKey("name_0", "Kapo");
+  store.setStringForKey("body_0", "a_0");
+  for (int i = 0; i < 500; ++i) {
+    store.setBoolForKey("event_picture_" + std::to_string(i) + ".png", true);
+    store.setFloatForKey("event_" + std::to_string(i) + "_1612345638912.000000", 1612345638912.0f);
+  }
+  ASSERT_TRUE(store.flush());
+  EXPECT_LT(fs::file_size(file), KeyValueStore::kMaxFileBytes / 16);
+  reopen();
+  EXPECT_TRUE(store.getBoolForKey("event_picture_499.png", false));
+  EXPECT_EQ(store.getStringForKey("name_0", ""), "Kapo");
+  EXPECT_TRUE(logLines.empty());
 }
 
 }  // namespace

@@ -552,3 +552,44 @@ TEST_F(ResourceTest, ProgressiveFullResolutionJpegsAtTheLargestSizeDecode) {
     }
   }
 }
+
+// The header read alone: the same answer as the decode on the size, from the header only,
+// and no pixel buffer even for a picture at the cap.
+TEST_F(ResourceTest, TheHeaderReadGivesTheDecodersSizeAndMakesNoPixels) {
+  const std::vector<uint8_t> png = fileBytes("tiny.png");
+  const std::vector<uint8_t> cut(png.begin(), png.begin() + 20);
+  const std::string text = "<html>Bad Gateway</html>";
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    int width, height;  // 0: refused
+  } cases[] = {
+      {"a PNG", png, 4, 2},
+      {"a JPEG", fileBytes("tiny.jpg"), 8, 8},
+      {"a PNG header at the cap, no rows", pngClaiming(4096, 4096), 4096, 4096},
+      {"a JPEG header at the cap, no rows", jpegClaiming(4096, 4096), 4096, 4096},
+      {"a PNG header one pixel too wide", pngClaiming(4097, 16), 0, 0},
+      {"a JPEG hiding 12000 x 12000", bytesOf(demo::hiddenFrameJpeg(16, 12000, 12000)), 0, 0},
+      {"a PNG cut inside its header", cut, 0, 0},
+      {"a web page", bytesOf(text), 0, 0},
+      {"a BMP", bmpClaiming(64, 64), 0, 0},
+      {"nothing", {}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    logs.clear();
+    const heap_watch::Watch heap;
+    int width = -1, height = -1;
+    EXPECT_EQ(Image::readHeader(c.bytes.data(), c.bytes.size(), &width, &height), c.width != 0);
+    if (c.width != 0) {
+      EXPECT_EQ(width, c.width);
+      EXPECT_EQ(height, c.height);
+      EXPECT_TRUE(logs.empty()) << allLogs();
+    } else {
+      EXPECT_FALSE(logs.empty());
+    }
+    if (heap_watch::available()) {
+      EXPECT_LT(heap.peakGrowth(), 1ll << 20);
+    }
+  }
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "HeapWatch.h"
 #include "ResourceFixture.h"
 #include "engine/render/Animation.h"
 #include "engine/render/SpriteFrame.h"
@@ -147,6 +148,58 @@ TEST_F(ResourceTest, AGoodFrameBesideABadOneIsKept) {
   SpriteFrame* good = SpriteFrameCache::getInstance()->getSpriteFrameByName("good.png");
   ASSERT_NE(good, nullptr) << allLogs();  // picture from the sheet's own name
   EXPECT_EQ(good->getRect(), Rect(1, 2, 3, 4));
+}
+
+// Sheets of more frames or tags than any real one: the first frames are kept up to the
+// ceiling, and a text of more tags than its frames could need is refused before the
+// parser makes a node for each.
+TEST_F(ResourceTest, HostileSheetsKeepTheirFirstFramesOrAreRefusedUnparsed) {
+  auto frames = [](int count) {
+    std::string s = "<plist version=\"1.0\"><dict><key>frames</key><dict>";
+    for (int i = 0; i < count; ++i) {
+      s += "<key>f" + std::to_string(i) + "</key><dict><key>frame</key><string>{{0,0},{4,4}}</string></dict>";
+    }
+    return s + "</dict></dict></plist>";
+  };
+  std::string nested;
+  for (size_t i = 0; i < SpriteFrameCache::kMaxTags + 1; ++i) nested += "<a>";
+  struct Case {
+    const char* what;
+    std::string text;
+    int kept;  // frames f0, f1, ... found
+    const char* logLine;
+  } cases[] = {
+      {"as many frames as the ceiling", frames(SpriteFrameCache::kMaxFrames), SpriteFrameCache::kMaxFrames, nullptr},
+      {"a thousand frames more", frames(SpriteFrameCache::kMaxFrames + 1000), SpriteFrameCache::kMaxFrames,
+       "more than 8192 frames"},
+      {"unclosed nested elements, one tag too many", nested, 0, "more than 262144 tags"},
+  };
+  writeTemp("many.png", FileUtils::getInstance().getStringFromFile("sheet.png"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    resetCaches();
+    logs.clear();
+    const std::string path = writeTemp("many.plist", c.text);
+    const heap_watch::Watch heap;
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(path);
+    const long long growth = heap.peakGrowth();
+    if (c.logLine) {
+      ASSERT_EQ(logs.size(), 1u) << allLogs();
+      EXPECT_TRUE(logged(c.logLine)) << allLogs();
+    } else {
+      EXPECT_TRUE(logs.empty()) << allLogs();
+    }
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    EXPECT_EQ(cache->getSpriteFrameByName("f0") != nullptr, c.kept > 0);
+    if (c.kept > 0) {
+      EXPECT_NE(cache->getSpriteFrameByName("f" + std::to_string(c.kept - 1)), nullptr);
+    }
+    EXPECT_EQ(cache->getSpriteFrameByName("f" + std::to_string(c.kept)), nullptr);
+    if (heap_watch::available() && c.kept == 0) {
+      // The text twice (read, and the parser's copy) and no node for any of its tags.
+      EXPECT_LT(growth, 2 * static_cast<long long>(c.text.size()) + (1 << 20));
+    }
+  }
 }
 
 TEST_F(ResourceTest, CachedAnimationKeepsItsFramesAfterThePurge) {

@@ -137,3 +137,27 @@ TEST(HostileSkeleton, ReadsAndPlaysWithinBounds) {
     EXPECT_LT(cost.peakBytes, 32 * bounded::kMB + 16 * size) << "file of " << size << " bytes";
   }
 }
+
+// A mesh is not drawn: however many vertices it lists, the document keeps the first
+// entries of a list up to the ceiling, and the skeleton around it loads.
+TEST(HostileSkeleton, AMeshOfMillionsOfVerticesIsKeptToTheEntryCeiling) {
+  const size_t numbers = 4000000;  // two million vertices, 8 MB
+  std::string vertices;
+  vertices.reserve(2 * numbers);
+  for (size_t i = 0; i < numbers; ++i) vertices += i ? ",0" : "0";
+  const std::string json = R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root","attachment":"r"}],
+      "skins":{"default":{"s":{"r":{"width":1,"height":1},"m":{"type":"mesh","vertices":[)" + vertices +
+                           R"(]}}}},"animations":{"a":{"bones":{"root":{"rotate":[{"time":1,"angle":90}]}}}}})";
+  skeleton_test::LogCapture logs;
+  std::unique_ptr<SkeletonData> data;
+  const bounded::Cost cost = bounded::measure([&] { data = SkeletonJson::read(json, nullptr, 1); });
+  ASSERT_NE(data, nullptr) << (logs.lines.empty() ? "" : logs.lines.back());
+  EXPECT_NE(data->findAnimation("a"), nullptr);
+  ASSERT_NE(data->defaultSkin, nullptr);
+  EXPECT_NE(data->defaultSkin->getAttachment(0, "r"), nullptr);
+  ASSERT_EQ(logs.lines.size(), 1u);
+  EXPECT_NE(logs.lines[0].find("more than 262144 entries"), std::string::npos) << logs.lines[0];
+  // The entries kept (on the parser's stack, then in their list), not the four million
+  // the file lists.
+  EXPECT_LT(cost.peakBytes, 32 * static_cast<long long>(SkeletonJson::kMaxEntries) + 4 * bounded::kMB);
+}

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include "SkeletonFixtures.h"
+#include "resources/HeapWatch.h"
 #include "engine/app/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
@@ -80,6 +85,33 @@ TEST_F(SkeletonNode, SetupPoseBoundsInTheParentSpace) {
   SkeletonAnimation* s = hero({0, 0});
   ASSERT_TRUE(s->setAttachment("face", ""));
   EXPECT_NEAR(s->getBoundingBox().size.height, 22, 1e-3);
+}
+
+// A skeleton file past its ceiling (an unread member of 50 MB, say) is refused from its
+// size, unread, and the node shows nothing; at the ceiling it loads.
+TEST_F(SkeletonNode, AFileOverItsCeilingShowsNothingUnread) {
+  char folder[] = "/tmp/skeleton_ceiling_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/big.json";
+  const std::string hero = skeleton_test::readFixture("hero.json");
+  for (const size_t size : {SkeletonJson::kMaxFileBytes + 1, SkeletonJson::kMaxFileBytes}) {
+    SCOPED_TRACE(size);
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out << hero << std::string(size - hero.size(), ' ');
+    }
+    LogCapture logs;
+    const heap_watch::Watch heap;
+    SkeletonAnimation* s = SkeletonAnimation::createWithJsonFile(path, fixturePath("hero.atlas"));
+    const long long growth = heap.peakGrowth();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->isLoaded(), size <= SkeletonJson::kMaxFileBytes);
+    EXPECT_EQ(logs.contains("over its ceiling"), size > SkeletonJson::kMaxFileBytes);
+    if (heap_watch::available() && size > SkeletonJson::kMaxFileBytes) {
+      EXPECT_LT(growth, 1 << 20);
+    }
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(SkeletonNode, MissingOrBrokenFilesShowNothing) {

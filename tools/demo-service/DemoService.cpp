@@ -5,6 +5,7 @@
 #include "tools/demo-service/Zip.h"
 
 #include <httplib.h>
+#include <zlib.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -20,6 +21,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -52,6 +54,10 @@ enum class Scenario {
   HiddenFramePicture,
   HugePicture,
   HugeAnswer,
+  ManyPictures,
+  JunkPictures,
+  ManyEvents,
+  SlowPictures,
 };
 
 // Same order as Scenario.
@@ -62,6 +68,7 @@ const std::vector<std::string>& names() {
       "root-array", "wrong-group-types", "wrong-member-types", "status-500",
       "drop",       "picture-fails", "slow",              "custom",
       "hidden-frame-picture", "huge-picture", "huge-answer",
+      "many-pictures", "junk-pictures", "many-events", "slow-pictures",
   };
   return list;
 }
@@ -170,6 +177,9 @@ struct AnswerShape {
   bool events = true;
   bool promotions = true;
   std::string youtubePicture = "header_youtube.png";
+  // Listed after the usual ones, as short as an entry can be, so thousands fit the answer.
+  std::vector<std::string> eventPictures;
+  std::vector<std::string> promotionPictures;
 };
 
 std::string wellFormedAnswer(const AnswerShape& shape, const std::string& base, double timeMs) {
@@ -231,6 +241,13 @@ std::string wellFormedAnswer(const AnswerShape& shape, const std::string& base, 
       w.EndObject();
     }
   }
+  for (std::size_t i = 0; i < shape.eventPictures.size(); ++i) {
+    w.StartObject();
+    writeString(w, "tbl_key", "e" + std::to_string(i));
+    writeString(w, "img_url", base + "/img/" + shape.eventPictures[i]);
+    writeString(w, "btn_text", "Join");
+    w.EndObject();
+  }
   w.EndArray();
 
   w.Key("popup_list");
@@ -259,6 +276,12 @@ std::string wellFormedAnswer(const AnswerShape& shape, const std::string& base, 
       writeNumber(w, "fix_date", kFixDate);
       w.EndObject();
     }
+  }
+  for (const std::string& picture : shape.promotionPictures) {
+    w.StartObject();
+    writeString(w, "img_url", base + "/img/");
+    writeString(w, "img", picture);
+    w.EndObject();
   }
   w.EndArray();
 
@@ -464,8 +487,79 @@ struct DemoService::Impl {
         streamPadded(res, json, answer + ",\"pad\":\"", "\"}", kHugeAnswerBytes);
         return;
       }
+      case Scenario::ManyPictures:
+      case Scenario::JunkPictures:
+      case Scenario::ManyEvents:
+      case Scenario::SlowPictures:
+        shape.events = false;
+        shape.promotions = false;
+        listHostilePictures(current, &shape);
+        break;
     }
     res.set_content(wellFormedAnswer(shape, address, timeMs), json);
+  }
+
+  static void listHostilePictures(Scenario scenario, AnswerShape* shape) {
+    char name[32];
+    if (scenario == Scenario::ManyPictures) {
+      for (int i = 0; i < kManyPictures; ++i) {
+        std::snprintf(name, sizeof name, "many_%04d.png", i);
+        shape->promotionPictures.push_back(name);
+      }
+    } else if (scenario == Scenario::JunkPictures) {
+      shape->eventPictures.assign(std::begin(kJunkPictures), std::end(kJunkPictures));
+    } else if (scenario == Scenario::ManyEvents) {
+      shape->eventPictures.assign(kManyEvents, "event_1.png");
+    } else {
+      for (int i = 1; i <= kSlowPictures; ++i) shape->eventPictures.push_back("slow_" + std::to_string(i) + ".png");
+    }
+  }
+
+  // A piece of the picture a second; ends early when the service stops or the client goes.
+  void trickle(httplib::Response& res, const std::string& bytes) {
+    const std::size_t piece = bytes.size() / kSlowPictureSeconds + 1;
+    auto sent = std::make_shared<std::size_t>(0);
+    res.set_chunked_content_provider("image/png", [this, bytes, piece, sent](std::size_t, httplib::DataSink& sink) {
+      if (*sent > 0) {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (changed.wait_for(lock, std::chrono::seconds(1), [this] { return stopping; })) return false;
+      }
+      const std::size_t n = std::min(piece, bytes.size() - *sent);
+      if (!sink.write(bytes.data() + *sent, n)) return false;
+      *sent += n;
+      if (*sent == bytes.size()) sink.done();
+      return true;
+    });
+  }
+
+  // The hostile pictures' bytes, made once on first use.
+  static const std::string* hostilePicture(const std::string& name) {
+    static const std::map<std::string, std::string> junk = [] {
+      std::string noise(1u << 20, '\0');
+      std::uint32_t x = 2463534242u;
+      for (char& c : noise) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = static_cast<char>(x);
+      }
+      // The header's width and height (bytes 16 to 23) at 65535, its CRC made right again.
+      std::string giant = encodePng(1, 1, {0, 0, 0, 255});
+      for (int at : {18, 19, 22, 23}) giant[at] = '\xff';
+      const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(giant.data() + 12), 17);
+      for (int i = 0; i < 4; ++i) giant[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+      std::string padded = pictureFiles().at("event_1.png");
+      padded.resize(kManyPictureBytes, '\0');
+      return std::map<std::string, std::string>{
+          {"junk_text.png", "<html><head><title>Bad Gateway</title></head><body>Bad Gateway</body></html>"},
+          {"junk_noise.png", noise},
+          {"junk_giant.png", giant},
+          {"junk_cut.png", giant.substr(0, 20)},
+          {"many", padded},
+      };
+    }();
+    auto it = junk.find(name.compare(0, 5, "many_") == 0 ? std::string("many") : name);
+    return it == junk.end() ? nullptr : &it->second;
   }
 
   void answerPicture(const httplib::Request& req, httplib::Response& res) {
@@ -482,6 +576,15 @@ struct DemoService::Impl {
     if (name == kHugePicture) {
       const std::string start = encodePng(1, 1, {0, 0, 0, 255}).substr(0, 33);  // signature and IHDR
       streamPadded(res, "image/png", start, "", kHugePictureBytes);
+      return;
+    }
+    if (name.compare(0, 5, "slow_") == 0) {
+      trickle(res, pictureFiles().at("event_1.png"));
+      return;
+    }
+    const bool hostile = name.compare(0, 5, "junk_") == 0 || name.compare(0, 5, "many_") == 0;
+    if (const std::string* bytes = hostile ? hostilePicture(name) : nullptr) {
+      res.set_content(*bytes, "image/png");
       return;
     }
     const auto& files = pictureFiles();

@@ -10,6 +10,7 @@
 //   GET  /img/<name>.png                  the pictures the answers name (see pictures())
 //   GET  /img/hidden_frame.png            a hostile JPEG (kHiddenFramePicture)
 //   GET  /img/huge_picture.png            a hostile picture streamed without end (kHugePicture)
+//   GET  /img/many_*.png, junk_*.png, slow_*.png   the hostile scenarios' pictures (below)
 //   GET  /page/<name>                     a stub web page for the links in the answers
 //   GET  /policy/<en|kr>/<service|privacy>/  the terms and privacy pages, in English or Korean
 //   GET  /ssl_version.html                the SSL version text
@@ -38,6 +39,10 @@
 //   hidden-frame-picture  the video-channel picture is kHiddenFramePicture
 //   huge-picture          the video-channel picture is kHugePicture
 //   huge-answer           a well-formed answer padded to kHugeAnswerBytes, streamed
+//   many-pictures         kManyPictures promotions, each its own picture of kManyPictureBytes
+//   junk-pictures         one event for each of kJunkPictures, bytes that are no picture to show
+//   many-events           kManyEvents events, all with the picture event_1.png
+//   slow-pictures         kSlowPictures events, each picture trickled over kSlowPictureSeconds
 
 #include <cstddef>
 #include <memory>
@@ -60,6 +65,15 @@ constexpr int kHiddenFrameSide = 12000;
 constexpr const char* kHugePicture = "huge_picture.png";
 constexpr long long kHugePictureBytes = 1ll << 30;
 constexpr long long kHugeAnswerBytes = 100ll << 20;
+// "many_0000.png" and on: a real picture padded after its end, each the same bytes.
+constexpr int kManyPictures = 3000;
+constexpr std::size_t kManyPictureBytes = 4u << 20;
+constexpr int kManyEvents = 1444;
+// A web page, random bytes, a PNG header claiming 65535 x 65535, a PNG cut in its header.
+constexpr const char* kJunkPictures[] = {"junk_text.png", "junk_noise.png", "junk_giant.png", "junk_cut.png"};
+// "slow_1.png" and on: event_1.png's bytes, a piece a second, just inside a 40 s transfer.
+constexpr int kSlowPictures = 4;
+constexpr int kSlowPictureSeconds = 35;
 
 struct LoggedRequest {
   std::size_t order = 0;  // 1 for the first request since start or clearRequests()
