@@ -190,6 +190,11 @@ class StoryScene : public engine::Layer, public engine::TableViewDataSource, pub
   void buildOpeningZoom(const StoryPage::Value& root);
   void buildWeather(const StoryPage::Value& root);
   void buildCharacters(const StoryPage::Value& root);
+  void buildCharacter(const StoryPage::Value& entry);
+  engine::SkeletonAnimation* makeCharacter(const StoryPage::Value& entry);
+  bool startWalkIn(engine::SkeletonAnimation* node, const StoryPage::Value& entry);
+  engine::Dictionary* characterRecord(const StoryPage::Value& entry);
+  void storeZoom(engine::Dictionary* record, const StoryPage::Value& entry);
   bool buildSprites(const StoryPage::Value& root);
   void buildTouchAreas(const StoryPage::Value& root);
   void buildTail();

@@ -104,119 +104,137 @@ engine::Array* targetRecords(const Value& entry) {
 }  // namespace
 
 void StoryScene::buildCharacters(const Value& root) {
-  const float H = winSize.height;
-  for (const Value* entryPtr : StoryPage::getList(root, "char")) {
-    const Value& entry = *entryPtr;
-    const std::string name = StoryPage::getText(entry, "name");
-    const std::string first = StoryPage::getText(entry, "first");
-    const int firstVar = StoryPage::getIntWithin(entry, "firstVar", INT_MIN, StoryPage::kMaxRepeats);
-    engine::SkeletonAnimation* node =
-        engine::SkeletonAnimation::createWithJsonFile(folderPrefix + name + ".json", folderPrefix + name + ".atlas", 1);
-    placeItem(node, StoryPage::getNumber(entry, "x"), StoryPage::getNumber(entry, "y"), StoryPage::getInt(entry, "z"), 1);
+  for (const Value* entry : StoryPage::getList(root, "char")) buildCharacter(*entry);
+}
 
-    // The listeners carry the last face slot before the first gap.
-    for (int k = 0; k < 10; ++k) {
-      char slot[16];
-      std::snprintf(slot, sizeof slot, "face0_%d", k);
-      if (!node->findSlot(slot)) break;
-      node->setStartListener([this, node, k](int) { faceListener(node, k); });
-      node->setEventListener([this, node, k](int, const engine::SkeletonEvent&) { faceListener(node, k); });
-    }
+void StoryScene::buildCharacter(const Value& entry) {
+  engine::SkeletonAnimation* node = makeCharacter(entry);
+  const bool walks = startWalkIn(node, entry);
 
-    if (firstVar == -1) {
-      node->setAnimation(0, first, true);
-    } else if (firstVar >= 0) {
-      node->setAnimation(0, first, false);
-      for (int i = 1; i < firstVar; ++i) node->addAnimation(0, first, false);
-    }
+  if (StoryPage::has(entry, "delay")) {
+    node->setVisible(false);
+    engine::Action* appear = engine::Sequence::create(
+        engine::DelayTime::create(StoryPage::getNumber(entry, "delay")), engine::Show::create(), nullptr);
+    appear->setTag(kAppearActionTag);
+    node->runAction(appear);
+  }
 
-    const bool walks = StoryPage::has(entry, "runX");
-    if (walks) {
-      engine::RefPtr<engine::Dictionary> run = engine::Dictionary::create();
-      setText(run.get(), "runAfter", StoryPage::getText(entry, "runAfter"));
-      setInt(run.get(), "runVar", StoryPage::getInt(entry, "runVar"));
-      const float runX = StoryPage::getNumber(entry, "runX"), runY = StoryPage::getNumber(entry, "runY");
-      node->setPosition(node->getPosition() + Vec2(runX, -runY));
-      std::vector<engine::FiniteTimeAction*> walk{engine::DelayTime::create(StoryPage::getNumber(entry, "runDelay"))};
-      std::string sound;
-      if (StoryPage::getText(entry, "runEffect", sound)) walk.push_back(jobkit::call([this, sound] { playRunSound(sound); }));
-      walk.push_back(moveBy(StoryPage::getNumber(entry, "runTime"), -runX, runY));
-      walk.push_back(jobkit::call([this, node, run] { endAnimation(node, run.get()); }));
-      node->runAction(engine::Sequence::create(walk));
-    }
+  engine::Dictionary* record = characterRecord(entry);
+  record->retain();  // given back by destroy()
+  node->setUserData(record);
+  tapChars.emplace_back(node);
 
-    engine::Dictionary* record = engine::Dictionary::create();
-    std::string effect = name;
-    StoryPage::getText(entry, "effect", effect);
-    setText(record, "effect", effect);
+  if (const Value* area = StoryPage::getArray(entry, "move")) {
+    const float H = winSize.height;
+    setFloat(record, "moveLeft", StoryPage::numberAt(*area, 0));
+    setFloat(record, "moveTop", H - StoryPage::numberAt(*area, 1));
+    setFloat(record, "moveRight", StoryPage::numberAt(*area, 2));
+    setFloat(record, "moveBottom", H - StoryPage::numberAt(*area, 3));
+    nextMoveAnimation(node);
+  }
 
-    if (StoryPage::has(entry, "delay")) {
-      node->setVisible(false);
-      engine::Action* appear = engine::Sequence::create(
-          engine::DelayTime::create(StoryPage::getNumber(entry, "delay")), engine::Show::create(), nullptr);
-      appear->setTag(kAppearActionTag);
-      node->runAction(appear);
-    }
-
-    setText(record, "first", first);
-    setText(record, "second", StoryPage::getText(entry, "second"));
+  if (!walks) {
+    node->setTag(CHAR_IDLE);
     const int secondVar = StoryPage::getInt(entry, "secondVar");
-    setInt(record, "secondVar", secondVar);
-    const Value* backZoom = StoryPage::getObject(entry, "backZoom");
-    if (StoryPage::has(entry, "zoom")) {
-      const float zoom = StoryPage::getNumber(entry, "zoom");
-      const float zoomVar = StoryPage::getNumber(entry, "zoomVar");
-      // The background fills the window's width.
-      const float bgW = backContainer->getChildByTag(kBackgroundTag)->getContentSize().width;
-      const float fit = bgW > 0 ? winSize.width / bgW : 1.0f;
-      setFloat(record, "zoomX", fit);
-      setFloat(record, "zoomY", fit);
-      setFloat(record, "zoomDuration1", zoomVar);
-      setFloat(record, "zoomDelay1", 0);
-      if (zoom == 1) {
-        setFloat(record, "zoomDelay2", -1);
-      } else {
-        setFloat(record, "zoomDelay2", zoom - 2);
-        setFloat(record, "zoomDuration2", zoomVar);
-      }
-    } else if (backZoom) {
-      storeCamera(record, "zoom", *backZoom);
+    if (secondVar != 1 && secondVar != 3) {
+      node->setCompleteListener([this, node](int, int) { resetListener(node); });
     }
-    if (const Value* backMove = StoryPage::getObject(entry, "backMove")) storeCamera(record, "move", *backMove);
-    record->retain();  // given back by destroy()
+  }
 
-    if (StoryPage::has(entry, "a_runX")) {
-      engine::Dictionary* aRun = engine::Dictionary::create();
-      setFloat(aRun, "a_runX", StoryPage::getNumber(entry, "a_runX"));
-      setFloat(aRun, "a_runY", -StoryPage::getNumber(entry, "a_runY"));
-      setFloat(aRun, "a_runTime", StoryPage::getNumber(entry, "a_runTime"));
-      setText(aRun, "a_runAfter", StoryPage::getText(entry, "a_runAfter"));
-      setInt(aRun, "a_runVar", StoryPage::getInt(entry, "a_runVar"));
-      if (engine::Array* targets = targetRecords(entry)) aRun->setObject(targets, "a_target");
-      record->setObject(aRun, "a_run");
-    }
+  if (const Value* drag = StoryPage::getObject(entry, "drag")) {
+    dragRecords.emplace_back(makeDragRecord(*drag, true));
+    dragNodes.emplace_back(node);
+  }
+}
 
-    node->setUserData(record);
-    tapChars.emplace_back(node);
+// The skeleton in its place, its face listeners on and its first animation playing.
+engine::SkeletonAnimation* StoryScene::makeCharacter(const Value& entry) {
+  const std::string name = StoryPage::getText(entry, "name");
+  const std::string first = StoryPage::getText(entry, "first");
+  const int firstVar = StoryPage::getIntWithin(entry, "firstVar", INT_MIN, StoryPage::kMaxRepeats);
+  engine::SkeletonAnimation* node =
+      engine::SkeletonAnimation::createWithJsonFile(folderPrefix + name + ".json", folderPrefix + name + ".atlas", 1);
+  placeItem(node, StoryPage::getNumber(entry, "x"), StoryPage::getNumber(entry, "y"), StoryPage::getInt(entry, "z"), 1);
 
-    if (const Value* area = StoryPage::getArray(entry, "move")) {
-      setFloat(record, "moveLeft", StoryPage::numberAt(*area, 0));
-      setFloat(record, "moveTop", H - StoryPage::numberAt(*area, 1));
-      setFloat(record, "moveRight", StoryPage::numberAt(*area, 2));
-      setFloat(record, "moveBottom", H - StoryPage::numberAt(*area, 3));
-      nextMoveAnimation(node);
-    }
+  // The listeners carry the last face slot before the first gap.
+  for (int k = 0; k < 10; ++k) {
+    char slot[16];
+    std::snprintf(slot, sizeof slot, "face0_%d", k);
+    if (!node->findSlot(slot)) break;
+    node->setStartListener([this, node, k](int) { faceListener(node, k); });
+    node->setEventListener([this, node, k](int, const engine::SkeletonEvent&) { faceListener(node, k); });
+  }
 
-    if (!walks) {
-      node->setTag(CHAR_IDLE);
-      if (secondVar != 1 && secondVar != 3) {
-        node->setCompleteListener([this, node](int, int) { resetListener(node); });
-      }
-    }
+  if (firstVar == -1) {
+    node->setAnimation(0, first, true);
+  } else if (firstVar >= 0) {
+    node->setAnimation(0, first, false);
+    for (int i = 1; i < firstVar; ++i) node->addAnimation(0, first, false);
+  }
+  return node;
+}
 
-    if (const Value* drag = StoryPage::getObject(entry, "drag")) {
-      dragRecords.emplace_back(makeDragRecord(*drag, true));
-      dragNodes.emplace_back(node);
-    }
+// A character with "runX" starts off its place and walks in; false when it stands.
+bool StoryScene::startWalkIn(engine::SkeletonAnimation* node, const Value& entry) {
+  if (!StoryPage::has(entry, "runX")) return false;
+  engine::RefPtr<engine::Dictionary> run = engine::Dictionary::create();
+  setText(run.get(), "runAfter", StoryPage::getText(entry, "runAfter"));
+  setInt(run.get(), "runVar", StoryPage::getInt(entry, "runVar"));
+  const float runX = StoryPage::getNumber(entry, "runX"), runY = StoryPage::getNumber(entry, "runY");
+  node->setPosition(node->getPosition() + Vec2(runX, -runY));
+  std::vector<engine::FiniteTimeAction*> walk{engine::DelayTime::create(StoryPage::getNumber(entry, "runDelay"))};
+  std::string sound;
+  if (StoryPage::getText(entry, "runEffect", sound)) walk.push_back(jobkit::call([this, sound] { playRunSound(sound); }));
+  walk.push_back(moveBy(StoryPage::getNumber(entry, "runTime"), -runX, runY));
+  walk.push_back(jobkit::call([this, node, run] { endAnimation(node, run.get()); }));
+  node->runAction(engine::Sequence::create(walk));
+  return true;
+}
+
+// What a tap on the character does: its effect, its second animation, the camera's
+// zoom and move, and the run after a tap.
+engine::Dictionary* StoryScene::characterRecord(const Value& entry) {
+  engine::Dictionary* record = engine::Dictionary::create();
+  std::string effect = StoryPage::getText(entry, "name");
+  StoryPage::getText(entry, "effect", effect);
+  setText(record, "effect", effect);
+  setText(record, "first", StoryPage::getText(entry, "first"));
+  setText(record, "second", StoryPage::getText(entry, "second"));
+  setInt(record, "secondVar", StoryPage::getInt(entry, "secondVar"));
+  if (StoryPage::has(entry, "zoom")) {
+    storeZoom(record, entry);
+  } else if (const Value* backZoom = StoryPage::getObject(entry, "backZoom")) {
+    storeCamera(record, "zoom", *backZoom);
+  }
+  if (const Value* backMove = StoryPage::getObject(entry, "backMove")) storeCamera(record, "move", *backMove);
+
+  if (StoryPage::has(entry, "a_runX")) {
+    engine::Dictionary* aRun = engine::Dictionary::create();
+    setFloat(aRun, "a_runX", StoryPage::getNumber(entry, "a_runX"));
+    setFloat(aRun, "a_runY", -StoryPage::getNumber(entry, "a_runY"));
+    setFloat(aRun, "a_runTime", StoryPage::getNumber(entry, "a_runTime"));
+    setText(aRun, "a_runAfter", StoryPage::getText(entry, "a_runAfter"));
+    setInt(aRun, "a_runVar", StoryPage::getInt(entry, "a_runVar"));
+    if (engine::Array* targets = targetRecords(entry)) aRun->setObject(targets, "a_target");
+    record->setObject(aRun, "a_run");
+  }
+  return record;
+}
+
+// "zoom" brings the background to the window's width and, unless it is 1, back again.
+void StoryScene::storeZoom(engine::Dictionary* record, const Value& entry) {
+  const float zoom = StoryPage::getNumber(entry, "zoom");
+  const float zoomVar = StoryPage::getNumber(entry, "zoomVar");
+  const float bgW = backContainer->getChildByTag(kBackgroundTag)->getContentSize().width;
+  const float fit = bgW > 0 ? winSize.width / bgW : 1.0f;
+  setFloat(record, "zoomX", fit);
+  setFloat(record, "zoomY", fit);
+  setFloat(record, "zoomDuration1", zoomVar);
+  setFloat(record, "zoomDelay1", 0);
+  if (zoom == 1) {
+    setFloat(record, "zoomDelay2", -1);
+  } else {
+    setFloat(record, "zoomDelay2", zoom - 2);
+    setFloat(record, "zoomDuration2", zoomVar);
   }
 }

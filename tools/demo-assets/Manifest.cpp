@@ -1,9 +1,12 @@
 #include "tools/demo-assets/Manifest.h"
 
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <set>
 #include <utility>
+
+#include "Classes/common/GameIndex.h"
 
 namespace demo_assets {
 
@@ -38,6 +41,8 @@ constexpr PartFn kParts[] = {
     manifestTrain,
     manifestStory,
 };
+static_assert(std::size(kParts) == kGameCount + 2,
+              "Manifest.cpp kParts: the common part, one part per job, the story");
 
 std::string withoutExtension(const std::string& path) {
   size_t slash = path.rfind('/');

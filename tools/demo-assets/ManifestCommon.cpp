@@ -127,7 +127,7 @@ constexpr JobRow kJobs[] = {
     {"teacher", 0, 0},      {"dentist", 0, 0},        {"mechanic", 0, 4},
     {"train driver", 0, 0},
 };
-static_assert(std::size(kJobs) == kGameCount, "a folder per job");
+static_assert(std::size(kJobs) == kGameCount, "ManifestCommon.cpp kJobs: a row (and a folder) per job");
 
 // Signed byte at the end of each hero face picture, face0_0 .. face0_4.
 constexpr int kFaceOffsets[] = {12, -10, 8, -6, 3};
