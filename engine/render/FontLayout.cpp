@@ -53,93 +53,133 @@ struct Ink {
 // last space before it, or right before it when breaking anywhere or when there is no
 // space. Glyph advances and kerning estimate where that is; the font's own measure of
 // the line settles it in a few tries, so each line costs about its own length.
-void wrapParagraph(const std::string& text, size_t begin, size_t end, int maxWidth, const Font& font,
-                   bool anywhere, size_t maxLines, std::vector<TextLine>* lines) {
-  std::vector<Ink> inks;
-  std::string probe;
-  size_t start = begin;
-  while (start < end && lines->size() < maxLines) {
-    inks.clear();
-    size_t walked = start, lastSpaceEnd = std::string::npos;
-    uint32_t previous = 0;
-    long long pen = 0;
-    auto walk = [&]() {  // looks at the next inked code point; false at the paragraph's end
-      while (walked < end) {
-        const size_t pos = walked, next = nextCodePoint(text, pos);
-        walked = next;
-        const uint32_t cp = codePointAt(text, pos, next);
-        pen += font.kerning(previous, cp) + font.advance(cp);
-        previous = cp;
-        if (text[pos] == ' ') lastSpaceEnd = next;
-        if (isBlank(text[pos])) continue;
-        inks.push_back({pos, next, lastSpaceEnd, pen});
-        return true;
+class ParagraphWrap {
+ public:
+  ParagraphWrap(const std::string& text, size_t end, int maxWidth, const Font& font)
+      : _text(text), _end(end), _maxWidth(maxWidth), _font(font) {}
+
+  void run(size_t begin, bool anywhere, size_t maxLines, std::vector<TextLine>* lines) {
+    size_t start = begin;
+    while (start < _end && lines->size() < maxLines) {
+      const long long over = firstInkOver(start);
+      if (over < 0) {
+        lines->push_back({start, trimEnd(_text, start, _end)});
+        return;
       }
-      return false;
-    };
-    // Does the line up to ink i fit? -1 is the empty line, which always does.
-    auto fits = [&](long long i) {
-      if (i < 0) return true;
-      probe.assign(text, start, inks[static_cast<size_t>(i)].end - start);
-      return font.measure(probe) <= maxWidth;
-    };
+      const Ink& first = _inks[static_cast<size_t>(over)];
+      size_t cut = !anywhere && first.spaceEnd != std::string::npos ? first.spaceEnd : first.begin;
+      if (cut == start) cut = nextCodePoint(_text, start);  // one glyph wider than the box
+      lines->push_back({start, trimEnd(_text, start, cut)});
+      start = cut;
+      while (start < _end && _text[start] == ' ') ++start;
+    }
+  }
+
+ private:
+  struct Bracket {
+    long long lo, hi;  // ink lo fits, ink hi does not (-1: none found)
+  };
+
+  long long lastInk() const { return static_cast<long long>(_inks.size()) - 1; }
+
+  // The first ink of the line from start that does not fit, or -1 when the rest of the
+  // paragraph does.
+  long long firstInkOver(size_t start) {
+    _start = start;
+    _inks.clear();
+    _walked = start;
+    _lastSpaceEnd = std::string::npos;
+    _previous = 0;
+    _pen = 0;
     bool estimatedOver = false;
     while (walk()) {
-      if (inks.back().pen > maxWidth) {
+      if (_inks.back().pen > _maxWidth) {
         estimatedOver = true;
         break;
       }
     }
-    // The first ink that does not fit, or -1 when the rest of the paragraph does.
-    long long over = -1;
-    if (!inks.empty()) {
-      long long lo = -1, hi = -1;  // ink lo fits, ink hi does not
-      const long long guess = static_cast<long long>(inks.size()) - 1;
-      if (!fits(guess)) {
-        hi = guess;
-        for (long long step = 1;; step *= 2) {
-          const long long at = std::max(-1LL, hi - step);
-          if (fits(at)) {
-            lo = at;
-            break;
-          }
-          hi = at;
-        }
-      } else if (estimatedOver) {
-        lo = guess;
-        for (long long step = 1; hi < 0; step *= 2) {
-          while (static_cast<long long>(inks.size()) <= lo + step && walk()) {
-          }
-          const long long at = std::min(lo + step, static_cast<long long>(inks.size()) - 1);
-          if (at == lo) break;  // the rest fits
-          if (fits(at)) {
-            lo = at;
-          } else {
-            hi = at;
-          }
-        }
-      }
-      while (hi >= 0 && hi - lo > 1) {
-        const long long mid = lo + (hi - lo) / 2;
-        if (fits(mid)) {
-          lo = mid;
-        } else {
-          hi = mid;
-        }
-      }
-      over = hi;
-    }
-    if (over < 0) {
-      lines->push_back({start, trimEnd(text, start, end)});
-      return;
-    }
-    const Ink& first = inks[static_cast<size_t>(over)];
-    size_t cut = !anywhere && first.spaceEnd != std::string::npos ? first.spaceEnd : first.begin;
-    if (cut == start) cut = nextCodePoint(text, start);  // one glyph wider than the box
-    lines->push_back({start, trimEnd(text, start, cut)});
-    start = cut;
-    while (start < end && text[start] == ' ') ++start;
+    if (_inks.empty()) return -1;
+    const long long guess = lastInk();
+    const Bracket found = !fits(guess) ? bracketBelow(guess) : estimatedOver ? bracketAbove(guess) : Bracket{guess, -1};
+    return narrow(found);
   }
+
+  // Looks at the next inked code point; false at the paragraph's end.
+  bool walk() {
+    while (_walked < _end) {
+      const size_t pos = _walked, next = nextCodePoint(_text, pos);
+      _walked = next;
+      const uint32_t cp = codePointAt(_text, pos, next);
+      _pen += _font.kerning(_previous, cp) + _font.advance(cp);
+      _previous = cp;
+      if (_text[pos] == ' ') _lastSpaceEnd = next;
+      if (isBlank(_text[pos])) continue;
+      _inks.push_back({pos, next, _lastSpaceEnd, _pen});
+      return true;
+    }
+    return false;
+  }
+
+  // Does the line up to ink i fit? -1 is the empty line, which always does.
+  bool fits(long long i) {
+    if (i < 0) return true;
+    _probe.assign(_text, _start, _inks[static_cast<size_t>(i)].end - _start);
+    return _font.measure(_probe) <= _maxWidth;
+  }
+
+  // Ink hi does not fit: steps back, doubling, to one that does.
+  Bracket bracketBelow(long long hi) {
+    for (long long step = 1;; step *= 2) {
+      const long long at = std::max(-1LL, hi - step);
+      if (fits(at)) return {at, hi};
+      hi = at;
+    }
+  }
+
+  // Ink lo fits though the estimate said it would not: steps on, doubling, to one that
+  // does not, or to the paragraph's end.
+  Bracket bracketAbove(long long lo) {
+    long long hi = -1;
+    for (long long step = 1; hi < 0; step *= 2) {
+      while (lastInk() < lo + step && walk()) {
+      }
+      const long long at = std::min(lo + step, lastInk());
+      if (at == lo) break;  // the rest fits
+      if (fits(at)) {
+        lo = at;
+      } else {
+        hi = at;
+      }
+    }
+    return {lo, hi};
+  }
+
+  long long narrow(Bracket b) {
+    while (b.hi >= 0 && b.hi - b.lo > 1) {
+      const long long mid = b.lo + (b.hi - b.lo) / 2;
+      if (fits(mid)) {
+        b.lo = mid;
+      } else {
+        b.hi = mid;
+      }
+    }
+    return b.hi;
+  }
+
+  const std::string& _text;
+  const size_t _end;
+  const int _maxWidth;
+  const Font& _font;
+  std::vector<Ink> _inks;
+  std::string _probe;
+  size_t _start = 0, _walked = 0, _lastSpaceEnd = std::string::npos;
+  uint32_t _previous = 0;
+  long long _pen = 0;
+};
+
+void wrapParagraph(const std::string& text, size_t begin, size_t end, int maxWidth, const Font& font,
+                   bool anywhere, size_t maxLines, std::vector<TextLine>* lines) {
+  ParagraphWrap(text, end, maxWidth, font).run(begin, anywhere, maxLines, lines);
 }
 
 // Lines wider than this, or longer in bytes, are set only where the bitmap shows them.
@@ -298,91 +338,132 @@ TextFrame textFrame(const TextLayout& layout, const TextStyle& style) {
   return frame;
 }
 
-TextBitmap rasterizeText(const std::string& text, const TextLayout& layout, const TextStyle& style,
-                         const PixelRect* region) {
-  TextBitmap bmp;
-  const TextFrame frame = textFrame(layout, style);
-  if (frame.width <= 0 || frame.height <= 0) return bmp;
+namespace {
+
+// The part of the frame to draw: within the frame, and no side past the bitmap's limit.
+// Empty when nothing of it lies in the frame.
+PixelRect regionIn(const TextFrame& frame, const PixelRect* region) {
   PixelRect r = region ? *region : PixelRect{0, 0, frame.width, frame.height};
   r.x0 = std::max(0LL, r.x0);
   r.y0 = std::max(0LL, r.y0);
   r.x1 = std::min(frame.width, r.x1);
   r.y1 = std::min(frame.height, r.y1);
-  if (r.x1 <= r.x0 || r.y1 <= r.y0) return bmp;
+  if (r.x1 <= r.x0 || r.y1 <= r.y0) return PixelRect{0, 0, 0, 0};
   if (r.x1 - r.x0 > kMaxBitmapSide || r.y1 - r.y0 > kMaxBitmapSide) {
     log("Label: text of %lld x %lld pixels clipped", r.x1 - r.x0, r.y1 - r.y0);
     r.x1 = std::min(r.x1, r.x0 + kMaxBitmapSide);
     r.y1 = std::min(r.y1, r.y0 + kMaxBitmapSide);
   }
+  return r;
+}
+
+// Sets a layout's lines into the bitmap of one region of its frame.
+class TextPainter {
+ public:
+  TextPainter(const std::string& text, const TextLayout& layout, const TextStyle& style, const PixelRect& region,
+              TextBitmap* bmp)
+      : _text(text), _layout(layout), _style(style), _r(region), _bmp(*bmp), _pads(padsOf(style)),
+        _outline(layout.outlineFont ? std::max(0, style.outlineSize) : 0),
+        _boxW(pixelsOf(layout.contentSize.width)) {
+    const long long boxH = pixelsOf(layout.contentSize.height);
+    // In floats, as every line has always been placed.
+    const float blockH = layout.lines.size() * layout.lineHeight + 2 * _outline;
+    if (style.vAlignment == TextVAlignment::CENTER) _top = (boxH - blockH) / 2;
+    if (style.vAlignment == TextVAlignment::BOTTOM) _top = boxH - blockH;
+  }
+
+  void paint() {
+    size_t first = 0, last = _layout.lines.size();
+    linesReaching(&first, &last);
+    for (size_t i = first; i < last; ++i) paintLine(i);
+  }
+
+ private:
+  // Only the lines whose glyphs, outline and shadow can reach the region.
+  void linesReaching(size_t* first, size_t* last) const {
+    const double lineHeight = _layout.lineHeight;
+    if (lineHeight <= 0) return;
+    const double reach = _layout.font->getHeight() + 2 * _outline + std::abs(_pads.shadowY) + lineHeight;
+    const double from = std::floor((static_cast<double>(_r.y0) - _pads.top - _top - reach) / lineHeight);
+    const double to = std::ceil((static_cast<double>(_r.y1) - _pads.top - _top + reach) / lineHeight);
+    *first = static_cast<size_t>(std::max(0.0, std::min(from, static_cast<double>(*last))));
+    *last = static_cast<size_t>(std::max(static_cast<double>(*first), std::min(to, static_cast<double>(*last))));
+  }
+
+  void paintLine(size_t i) {
+    const TextLine& line = _layout.lines[i];
+    if (line.end <= line.begin) return;
+    int width = line.width;
+    if (width < 0) {
+      _piece.assign(_text, line.begin, line.end - line.begin);
+      width = _layout.font->measure(_piece);
+    }
+    const long long lineW = width + 2 * _outline;
+    long long x = 0;
+    if (_style.hAlignment == TextHAlignment::CENTER) x = static_cast<long long>(std::floor((_boxW - lineW) / 2.0));
+    if (_style.hAlignment == TextHAlignment::RIGHT) x = _boxW - lineW;
+    x += _pads.left;
+    // A line far wider than any screen is set only around the region.
+    Slice slice{line.begin, line.end, 0};
+    long long reachW = lineW;
+    if (lineW > kSliceWidth || line.end - line.begin > kSliceBytes) {
+      slice = sliceOf(_text, line, _r.x0 - x, _r.x1 - x, *_layout.font);
+      if (slice.end <= slice.begin) return;
+      reachW = _r.x1 - _r.x0 + 2 * kSliceMargin;
+    }
+    // Where the line lies in the bitmap; one wholly beside it is not set.
+    const long long left = x + slice.x - _r.x0;
+    const long long up = static_cast<long long>(std::floor(_top + i * _layout.lineHeight)) + _pads.top - _r.y0;
+    const long long slack = 2 * _outline + std::abs(_pads.shadowX) + std::abs(_pads.shadowY) + kSliceMargin;
+    if (left > _bmp.width + slack || left + reachW + slack < 0) return;
+    const double lineHeight = _layout.lineHeight;
+    if (up > _bmp.height + slack || up + lineHeight + _layout.font->getHeight() + slack < 0) return;
+    _piece.assign(_text, slice.begin, slice.end - slice.begin);
+    drawPiece(static_cast<int>(left), static_cast<int>(up));
+  }
+
+  // The piece's shadow, outline and glyphs, in that order, with its top-left at (lx, ly).
+  void drawPiece(int lx, int ly) {
+    const GlyphCoverage glyphs = _layout.font->render(_piece);
+    if (glyphs.width == 0) return;
+    const GlyphCoverage stroke = _outline > 0 ? _layout.outlineFont->render(_piece) : GlyphCoverage{};
+    const bool stroked = stroke.width > 0;
+    if (_style.shadow) {
+      composite({stroked ? &stroke : &glyphs, lx + _pads.shadowX + (stroked ? 0 : _outline),
+                 ly + _pads.shadowY + (stroked ? 0 : _outline), _style.shadowColor},
+                &_bmp);
+    }
+    if (stroked) composite({&stroke, lx, ly, _style.outlineColor}, &_bmp);
+    composite({&glyphs, lx + _outline, ly + _outline, _style.textColor}, &_bmp);
+  }
+
+  const std::string& _text;
+  const TextLayout& _layout;
+  const TextStyle& _style;
+  const PixelRect _r;
+  TextBitmap& _bmp;
+  const Pads _pads;
+  const int _outline;
+  const long long _boxW;
+  float _top = 0;
+  std::string _piece;
+};
+
+}  // namespace
+
+TextBitmap rasterizeText(const std::string& text, const TextLayout& layout, const TextStyle& style,
+                         const PixelRect* region) {
+  TextBitmap bmp;
+  const TextFrame frame = textFrame(layout, style);
+  if (frame.width <= 0 || frame.height <= 0) return bmp;
+  const PixelRect r = regionIn(frame, region);
+  if (r.x1 <= r.x0 || r.y1 <= r.y0) return bmp;
   bmp.width = static_cast<int>(r.x1 - r.x0);
   bmp.height = static_cast<int>(r.y1 - r.y0);
   bmp.pixels.assign(static_cast<size_t>(bmp.width) * bmp.height * 4, 0);
   bmp.origin = Vec2(frame.origin.x + static_cast<float>(r.x0),
                     frame.origin.y + static_cast<float>(frame.height - r.y1));
-
-  const Pads pads = padsOf(style);
-  const int outline = layout.outlineFont ? std::max(0, style.outlineSize) : 0;
-  const long long boxW = pixelsOf(layout.contentSize.width);
-  const long long boxH = pixelsOf(layout.contentSize.height);
-  // In floats, as every line has always been placed.
-  const float blockH = layout.lines.size() * layout.lineHeight + 2 * outline;
-  float top = 0;
-  if (style.vAlignment == TextVAlignment::CENTER) top = (boxH - blockH) / 2;
-  if (style.vAlignment == TextVAlignment::BOTTOM) top = boxH - blockH;
-  const double lineHeight = layout.lineHeight;
-
-  // Only the lines whose glyphs, outline and shadow can reach the region.
-  size_t first = 0, last = layout.lines.size();
-  if (lineHeight > 0) {
-    const double reach = layout.font->getHeight() + 2 * outline + std::abs(pads.shadowY) + lineHeight;
-    const double from = std::floor((static_cast<double>(r.y0) - pads.top - top - reach) / lineHeight);
-    const double to = std::ceil((static_cast<double>(r.y1) - pads.top - top + reach) / lineHeight);
-    first = static_cast<size_t>(std::max(0.0, std::min(from, static_cast<double>(last))));
-    last = static_cast<size_t>(std::max(static_cast<double>(first), std::min(to, static_cast<double>(last))));
-  }
-  std::string piece;
-  for (size_t i = first; i < last; ++i) {
-    const TextLine& line = layout.lines[i];
-    if (line.end <= line.begin) continue;
-    int width = line.width;
-    if (width < 0) {
-      piece.assign(text, line.begin, line.end - line.begin);
-      width = layout.font->measure(piece);
-    }
-    const long long lineW = width + 2 * outline;
-    long long x = 0;
-    if (style.hAlignment == TextHAlignment::CENTER) x = static_cast<long long>(std::floor((boxW - lineW) / 2.0));
-    if (style.hAlignment == TextHAlignment::RIGHT) x = boxW - lineW;
-    x += pads.left;
-    // A line far wider than any screen is set only around the region.
-    Slice slice{line.begin, line.end, 0};
-    long long reachW = lineW;
-    if (lineW > kSliceWidth || line.end - line.begin > kSliceBytes) {
-      slice = sliceOf(text, line, r.x0 - x, r.x1 - x, *layout.font);
-      if (slice.end <= slice.begin) continue;
-      reachW = r.x1 - r.x0 + 2 * kSliceMargin;
-    }
-    // Where the line lies in the bitmap; one wholly beside it is not set.
-    const long long left = x + slice.x - r.x0;
-    const long long up = static_cast<long long>(std::floor(top + i * layout.lineHeight)) + pads.top - r.y0;
-    const long long slack = 2 * outline + std::abs(pads.shadowX) + std::abs(pads.shadowY) + kSliceMargin;
-    if (left > bmp.width + slack || left + reachW + slack < 0) continue;
-    if (up > bmp.height + slack || up + lineHeight + layout.font->getHeight() + slack < 0) continue;
-    piece.assign(text, slice.begin, slice.end - slice.begin);
-    const GlyphCoverage glyphs = layout.font->render(piece);
-    if (glyphs.width == 0) continue;
-    const GlyphCoverage stroke = outline > 0 ? layout.outlineFont->render(piece) : GlyphCoverage{};
-    const int lx = static_cast<int>(left);
-    const int ly = static_cast<int>(up);
-    const bool stroked = stroke.width > 0;
-    if (style.shadow) {
-      composite({stroked ? &stroke : &glyphs, lx + pads.shadowX + (stroked ? 0 : outline),
-                 ly + pads.shadowY + (stroked ? 0 : outline), style.shadowColor},
-                &bmp);
-    }
-    if (stroked) composite({&stroke, lx, ly, style.outlineColor}, &bmp);
-    composite({&glyphs, lx + outline, ly + outline, style.textColor}, &bmp);
-  }
+  TextPainter(text, layout, style, r, &bmp).paint();
   return bmp;
 }
 
