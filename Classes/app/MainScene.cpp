@@ -70,7 +70,8 @@ constexpr float kWidePictureWidth = 105;   // and this wide beyond it
 constexpr float kJobButtonX[] = {122, 316, 511, 707, 902};
 constexpr float kJobButtonRowY[] = {386, 512};
 constexpr int kJobsPerRow = std::size(kJobButtonX);
-static_assert(kJobsPerRow * std::size(kJobButtonRowY) == kGameCount, "a button place per job");
+static_assert(kJobsPerRow * std::size(kJobButtonRowY) == kGameCount,
+              "MainScene.cpp kJobButtonRowY: a menu button place per job");
 constexpr int kJobMenuZ = 2;
 
 constexpr float kGameStartDelay = 1.0f;

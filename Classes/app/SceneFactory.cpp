@@ -35,7 +35,7 @@ constexpr SceneCreator kGameScenes[] = {
     GameMechanic::createScene,  // GAME_MECHANIC
     GameTrain::createScene,  // GAME_TRAIN
 };
-static_assert(std::size(kGameScenes) == kGameCount, "one entry per job");
+static_assert(std::size(kGameScenes) == kGameCount, "SceneFactory.cpp kGameScenes: one entry per job");
 
 }  // namespace
 

@@ -51,7 +51,8 @@ namespace {
 // Jobs per subject, indexed by Util::gameSubject; the next job wraps at the count.
 constexpr int gamesPerSubject[] = {10, 9, 10, 9, 10, 10, 24, 10, 0, 10};
 // This game is subject 2.
-static_assert(gamesPerSubject[2] == kGameCount, "the next job wraps after the last one");
+static_assert(gamesPerSubject[2] == kGameCount,
+              "GameScene.cpp gamesPerSubject: the next job wraps after the last one");
 
 constexpr float kMusicOn = 0.7f;
 constexpr float kMusicUnderPopup = 0.35f;

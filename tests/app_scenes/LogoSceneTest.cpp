@@ -153,7 +153,7 @@ TEST_F(LogoSceneTest, BackgroundDuringTheSplashHoldsEverythingWhereItStood) {
 }
 
 TEST_F(LogoSceneTest, JobNumbersOutsideTheTableHaveNoSceneAndTheMenuStays) {
-  for (int game : {-1, GAME_TRAIN + 1, 1000}) EXPECT_EQ(createGameScene(game), nullptr) << game;
+  for (int game : {-1, kGameCount, 1000}) EXPECT_EQ(createGameScene(game), nullptr) << game;
   engine::Scene* consent = createPrivacyScene();
   ASSERT_NE(consent, nullptr);
   EXPECT_FALSE(consent->getChildren().empty());

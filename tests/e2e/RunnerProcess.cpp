@@ -16,10 +16,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
 #include <pugixml.hpp>
+
+#include "common/GameIndex.h"
 
 extern char** environ;
 
@@ -222,10 +225,14 @@ Rgba centredPixel(const engine::Image& picture, int x, int y) {
 }
 
 Point jobButton(int game) {
+  // The menu's two rows of five, in job order.
   constexpr int kColumnX[] = {122, 316, 511, 707, 902};
   constexpr int kRowY[] = {228, 102};
-  if (game < 0 || game >= 10) return Point();
-  return Point{kColumnX[game % 5], kRowY[game / 5]};
+  constexpr int kColumns = static_cast<int>(std::size(kColumnX));
+  static_assert(std::size(kColumnX) * std::size(kRowY) == kGameCount,
+                "RunnerProcess.cpp jobButton: a menu button place per job");
+  if (game < 0 || game >= kGameCount) return Point();
+  return Point{kColumnX[game % kColumns], kRowY[game / kColumns]};
 }
 
 engine::Image packPicture(const std::string& path) {

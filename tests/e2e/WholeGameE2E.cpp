@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -17,12 +18,13 @@
 #include "DeliveryRehearsal.h"
 #include "JobPlays.h"
 #include "RunnerProcess.h"
+#include "common/GameIndex.h"
 #include "framework/GameScene.h"
 #include "support/Excerpt.h"
 
 namespace {
 
-constexpr int kJobs = 10;
+constexpr int kJobs = kGameCount;
 // In a job's own run the opening shows this long after launch; its shot and the start tap
 // keep their times from it.
 constexpr double kOpeningShows = 512 / 60.0;
@@ -59,11 +61,12 @@ TEST_P(WholeGameE2E, EveryJobToItsEndingAndRoundToTheFirst) {
   const bool vusko = GetParam() == e2e::kDefaultWallClock;
   const Rehearsal rehearsal = rehearse(GetParam());
   ASSERT_EQ(rehearsal.deliveries.size(), 10u) << "the parcel deliverer's play here did not come through";
-  const e2e::JobPlay plays[kJobs] = {
+  const e2e::JobPlay plays[] = {
       e2e::firePlay(),    e2e::policePlay(), playOf(rehearsal),  e2e::carpenterPlay(), e2e::painterPlay(),
       e2e::farmerPlay(),  e2e::teacherPlay(), vusko ? e2e::dentistPlay() : e2e::fesuPlay(),
       e2e::mechanicPlay(), e2e::trainPlay(),
   };
+  static_assert(std::size(plays) == kJobs, "WholeGameE2E.cpp plays: a play per job");
   ASSERT_TRUE(run.prepare("jobsgame-whole"));
 
   const e2e::Point first = e2e::jobButton(GAME_FIRE);
