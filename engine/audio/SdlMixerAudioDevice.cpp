@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -75,6 +76,40 @@ class BudgetScope {
   BudgetScope& operator=(const BudgetScope&) = delete;
 };
 
+// SDL_mixer's WAV and AIFF reader divides by the channel count (kept in a byte) and the
+// sample size its header gives: a header with none of either, or more channels than SDL
+// plays (8), would stop the game. False for such a header; any other file is left to
+// the decoders to judge.
+bool headerPlayable(const std::vector<std::uint8_t>& bytes) {
+  const std::size_t size = bytes.size();
+  const std::uint8_t* d = bytes.data();
+  auto tag = [&](std::size_t at, const char* four) { return at + 4 <= size && std::memcmp(d + at, four, 4) == 0; };
+  auto le16 = [&](std::size_t at) { return static_cast<unsigned>(d[at] | (d[at + 1] << 8)); };
+  auto le32 = [&](std::size_t at) { return static_cast<std::size_t>(le16(at)) | (static_cast<std::size_t>(le16(at + 2)) << 16); };
+  auto be16 = [&](std::size_t at) { return static_cast<unsigned>((d[at] << 8) | d[at + 1]); };
+  auto be32 = [&](std::size_t at) { return (static_cast<std::size_t>(be16(at)) << 16) | be16(at + 2); };
+  auto channelsPlayable = [](unsigned channels) { return channels >= 1 && channels <= 8; };
+  const bool wav = tag(0, "RIFF") && tag(8, "WAVE");
+  const bool aiff = tag(0, "FORM") && (tag(8, "AIFF") || tag(8, "AIFC"));
+  if (!wav && !aiff) return true;
+  for (std::size_t at = 12; at + 8 <= size;) {
+    const std::size_t length = wav ? le32(at + 4) : be32(at + 4);
+    const std::size_t body = at + 8;
+    if (wav && tag(at, "fmt ") && body + 16 <= size) {
+      // channels, sample rate, block align, bits per sample
+      if (!channelsPlayable(le16(body + 2)) || le32(body + 4) == 0 || le16(body + 12) == 0 || le16(body + 14) == 0)
+        return false;
+    }
+    if (aiff && tag(at, "COMM") && body + 8 <= size) {
+      // channels, sample frames, bits per sample
+      if (!channelsPlayable(be16(body)) || be16(body + 6) == 0) return false;
+    }
+    if (length > size - body) break;
+    at = body + length + (length & 1);  // chunks are padded to even sizes
+  }
+  return true;
+}
+
 SDL_RWops* memoryOf(const std::vector<std::uint8_t>& bytes) {
   return bytes.empty() || bytes.size() > INT_MAX ? nullptr
                                                  : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
@@ -84,10 +119,12 @@ SDL_RWops* memoryOf(const std::vector<std::uint8_t>& bytes) {
 // negative value when it cannot tell (a format only the effect loader reads).
 double lengthInSeconds(const std::vector<std::uint8_t>& bytes) {
   SDL_RWops* rw = memoryOf(bytes);
-  Mix_Music* music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
-  if (!music) return -1;
-  double seconds = Mix_MusicDuration(music);
-  Mix_FreeMusic(music);
+  if (!rw) return -1;
+  // Closed here, not by the loader: some of its refusals of a bad file leave it open.
+  Mix_Music* music = Mix_LoadMUS_RW(rw, 0);
+  const double seconds = music ? Mix_MusicDuration(music) : -1;
+  if (music) Mix_FreeMusic(music);
+  SDL_RWclose(rw);
   return seconds;
 }
 
@@ -160,6 +197,10 @@ Mix_Chunk* SdlMixerAudioDevice::chunkFor(const std::string& file) {
 
 Mix_Chunk* SdlMixerAudioDevice::decode(const std::string& file, const std::vector<std::uint8_t>& data,
                                        bool* tooBig) {
+  if (!headerPlayable(data)) {
+    engine::log("SdlMixerAudioDevice: %s has no channels or no sample size: not played", file.c_str());
+    return nullptr;
+  }
   DecodeBudget budget{_limits.decodeBytes};
   BudgetScope counting(budget);
   double seconds = lengthInSeconds(data);
@@ -178,8 +219,10 @@ Mix_Chunk* SdlMixerAudioDevice::decode(const std::string& file, const std::vecto
   if (!makeRoom(file, expected)) return nullptr;
 
   SDL_RWops* rw = memoryOf(data);
-  // The chunk is decoded in full here, so the bytes may go afterwards.
-  Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+  // The chunk is decoded in full here, so the bytes may go afterwards; the memory is
+  // closed here, as the loader leaves it open on some refusals.
+  Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+  if (rw) SDL_RWclose(rw);
   _largestDecode = std::max(_largestDecode, budget.taken);
   if (budget.over) {
     if (chunk) Mix_FreeChunk(chunk);
@@ -257,6 +300,10 @@ int SdlMixerAudioDevice::play(const std::string& file, AudioChannel channel, boo
     std::vector<std::uint8_t> bytes = FileUtils::getInstance().getDataFromFile(file, _limits.musicFileBytes);
     if (bytes.empty()) {
       engine::log("SdlMixerAudioDevice: cannot read music %s", file.c_str());
+      return -1;
+    }
+    if (!headerPlayable(bytes)) {
+      engine::log("SdlMixerAudioDevice: music %s has no channels or no sample size: not played", file.c_str());
       return -1;
     }
     _musicBytes = std::move(bytes);

@@ -38,6 +38,20 @@ std::string wav(std::uint32_t rate, int bits, int channels, std::uint32_t bytes)
   return wav(rate, bits, channels, bytes, bytes);
 }
 
+std::string be(std::uint32_t v, int n) {
+  std::string s;
+  for (int i = n - 1; i >= 0; --i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  return s;
+}
+
+// An AIFF of `bytes` of silence at 8 kHz (the rate as an 80-bit float).
+std::string aiff(int channels, int bits, std::uint32_t bytes) {
+  const std::string rate = std::string("\x40\x0B\xFA\x00", 4) + std::string(6, '\0');
+  const std::string comm = "COMM" + be(18, 4) + be(channels, 2) + be(bytes, 4) + be(bits, 2) + rate;
+  const std::string ssnd = "SSND" + be(8 + bytes, 4) + be(0, 4) + be(0, 4) + std::string(bytes, '\0');
+  return "FORM" + be(static_cast<std::uint32_t>(4 + comm.size() + ssnd.size()), 4) + "AIFF" + comm + ssnd;
+}
+
 // 0.05 s of 8 kHz mono 8-bit silence.
 std::string shortWav() { return wav(8000, 8, 1, 400); }
 
@@ -118,6 +132,13 @@ TEST_F(SdlMixerAudioDeviceTest, HostileSoundsPlayAsSilenceAndTakeLittle) {
       {"ten minutes of Ogg Vorbis silence", write("long.mp3", engine_test::oggSilence(600)), "lasts 600 s", true},
       {"an Ogg Vorbis whose last page says 1 s of its ten minutes",
        write("lies.mp3", engine_test::oggSilence(600, 8000)), "takes more than 40 MB to decode", true},
+      {"a WAV header of no channels", write("mute.mp3", wav(8000, 8, 0, 400)), "no channels or no sample size",
+       false},
+      {"a WAV header of 7936 channels, none once kept in a byte", write("wide.mp3", wav(8000, 16, 7936, 400)),
+       "no channels or no sample size", false},
+      {"a WAV header of no bits a sample", write("thin.mp3", wav(8000, 0, 1, 400)), "no channels or no sample size",
+       false},
+      {"an AIFF header of no channels", write("mute.aif", aiff(0, 16, 400)), "no channels or no sample size", false},
       {"a file over the effects' file ceiling", overCeiling, "over its ceiling", false},
       {"an empty file", write("empty.mp3", ""), "is empty", false},
   };
@@ -140,6 +161,8 @@ TEST_F(SdlMixerAudioDeviceTest, HostileSoundsPlayAsSilenceAndTakeLittle) {
   engine_test::LogCapture log;
   EXPECT_EQ(device->play(music, AudioChannel::Music, true, 1.0f), -1);
   EXPECT_TRUE(log.contains("over its ceiling"));
+  EXPECT_EQ(device->play(dir + "/mute.mp3", AudioChannel::Music, true, 1.0f), -1);
+  EXPECT_TRUE(log.contains("music " + dir + "/mute.mp3 has no channels or no sample size"));
 }
 
 TEST_F(SdlMixerAudioDeviceTest, RealSoundsAreHeldAtTheirDecodedSize) {
