@@ -10,6 +10,7 @@ class TransitionFade : public TransitionScene {
   // Through black.
   static TransitionFade* create(float duration, Scene* scene);
   static TransitionFade* create(float duration, Scene* scene, const Color3B& color);
+  using TransitionScene::initWithDuration;
   bool initWithDuration(float duration, Scene* scene, const Color3B& color);
 
  protected:

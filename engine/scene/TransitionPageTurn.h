@@ -9,6 +9,7 @@ namespace engine {
 class TransitionPageTurn : public TransitionScene {
  public:
   static TransitionPageTurn* create(float duration, Scene* scene, bool backwards);
+  using TransitionScene::initWithDuration;
   bool initWithDuration(float duration, Scene* scene, bool backwards);
 
  protected:
