@@ -68,7 +68,7 @@ class MenuTest : public engine_test::GameTest {
 
   // Runs the answers as they come in, without moving the game's clock, until the
   // menu's loading overlay is gone.
-  bool waitForAnswer(MainScene* menu, double seconds = 10) {
+  bool waitForAnswer(MainScene* menu, double seconds = 60) {
     auto& queue = engine::MainThreadQueue::getInstance();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (menu->getChildByTag(MainScene::kLoadingTag) != nullptr) {

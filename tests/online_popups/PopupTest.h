@@ -55,9 +55,10 @@ class PopupTest : public engine_test::GameTest {
     store().flush();
   }
 
-  // Frames pass (and answers arrive) until done() or ten seconds of real time.
+  // Frames pass (and answers arrive) until done(), a minute of real time at most: a fence
+  // against a hang, wide for a busy machine.
   bool waitFor(const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!done()) {
       if (std::chrono::steady_clock::now() >= deadline) return false;
       engine::MainThreadQueue::getInstance().waitForPending(0.01);

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 // Runs queued main-thread calls until done() or the time is up, as the
 // headless runner's tick loop does.
-inline bool pumpUntil(const std::function<bool()>& done, double seconds = 10.0) {
+inline bool pumpUntil(const std::function<bool()>& done, double seconds = 60.0) {
   auto& queue = engine::MainThreadQueue::getInstance();
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   for (;;) {

@@ -171,7 +171,7 @@ namespace {
 // Waits for the worker, then runs the queue as the next tick would.
 template <typename Done>
 void runTicksUntil(Done done) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!done() && std::chrono::steady_clock::now() < deadline) {
     MainThreadQueue::getInstance().waitForPending(0.05);
     MainThreadQueue::getInstance().runPending();

@@ -79,7 +79,7 @@ bool JobTest::openFromMenu() {
   MainScene* menu = job<MainScene>();
   if (!menu) return false;
   auto& queue = engine::MainThreadQueue::getInstance();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (menu->getChildByTag(MainScene::kLoadingTag) != nullptr) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     if (queue.waitForPending(0.05)) director()->tick(0);
